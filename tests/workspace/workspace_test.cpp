@@ -1,0 +1,187 @@
+#include "support/temp_dir.h"
+#include "workspace/project_folders.h"
+#include "workspace/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using strovane::testing::TempDir;
+using strovane::workspace::Workspace;
+
+namespace {
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string settings(const std::string& name, const std::string& ip) {
+    return "<Conf_Settings><lastproj><projectname>" + name + "</projectname></lastproj><lastipadd><ipaddress>" + ip +
+           "</ipaddress></lastipadd></Conf_Settings>";
+}
+
+const std::string kTitleBase = "www.strovane.example - Strovane SC40518 - CANopen / RS232 / RS485 ";
+
+} // namespace
+
+TEST(WorkspaceStartUp, FirstStartCreatesFoldersAndWritesDefaults) {
+    TempDir dir;
+    Workspace ws;
+    EXPECT_TRUE(ws.startUp(dir.path()).empty());
+
+    EXPECT_TRUE(fs::is_directory(dir / "MASTER"));
+    EXPECT_TRUE(fs::is_directory(dir / "PROJECTS"));
+    EXPECT_EQ(ws.Dir_Exe, dir.path().string());
+    EXPECT_EQ(ws.Dir_Master, (dir / "MASTER").string());
+    EXPECT_EQ(ws.Dir_Projects, (dir / "PROJECTS").string());
+    EXPECT_FALSE(ws.projectOpen());
+    EXPECT_EQ(ws.Name_Project, "");
+    EXPECT_EQ(ws.Ip_Address, "0.0.0.0");
+    EXPECT_EQ(ws.Title_Base, kTitleBase);
+    EXPECT_EQ(ws.title(), kTitleBase + " : ");
+    // Set_Files ran with no project: bare names behind a separator.
+    EXPECT_EQ(ws.File_ParGen, "/ParGen.xml");
+
+    ws.Save_Setting();
+    EXPECT_EQ(readFile(dir / "Strovane.xml"),
+              "<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>0.0.0.0</ipaddress>"
+              "</lastipadd></Conf_Settings>");
+}
+
+TEST(WorkspaceStartUp, ReopensLastProjectAndWritesItBackExactly) {
+    TempDir dir;
+    fs::create_directories(dir / "PROJECTS" / "Line 1");
+    writeFile(dir / "Strovane.xml", settings("Line 1", "10.0.0.7"));
+    Workspace ws;
+    ws.startUp(dir.path());
+
+    EXPECT_TRUE(ws.projectOpen()); // the folder holds no document: it opens all the same
+    EXPECT_EQ(ws.Dir_Project, (dir / "PROJECTS" / "Line 1").string());
+    EXPECT_EQ(ws.File_ParGen, (dir / "PROJECTS" / "Line 1" / "ParGen.xml").string());
+    EXPECT_EQ(ws.File_RPdo, (dir / "PROJECTS" / "Line 1" / "RPDOs.xml").string());
+    EXPECT_EQ(ws.File_TPdo, (dir / "PROJECTS" / "Line 1" / "TPDOs.xml").string());
+    EXPECT_EQ(ws.title(), kTitleBase + " : Line 1");
+
+    ws.Save_Setting();
+    EXPECT_EQ(readFile(dir / "Strovane.xml"), settings("Line 1", "10.0.0.7"));
+}
+
+struct SettingsCase {
+    const char* label;
+    std::string file;
+    bool makeFolder; // create PROJECTS/P1
+    std::string name;
+    std::string ip;
+    bool open;
+};
+
+class SettingsReading : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsReading, FallsBackPerValue) {
+    const SettingsCase& c = GetParam();
+    TempDir dir;
+    if (c.makeFolder)
+        fs::create_directories(dir / "PROJECTS" / "P1");
+    writeFile(dir / "Strovane.xml", c.file);
+    Workspace ws;
+    ws.startUp(dir.path());
+    EXPECT_EQ(ws.Name_Project, c.name);
+    EXPECT_EQ(ws.Ip_Address, c.ip);
+    EXPECT_EQ(ws.projectOpen(), c.open);
+    EXPECT_EQ(ws.title(), c.open ? kTitleBase + " : " + c.name : kTitleBase + " : ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsReading,
+    ::testing::Values(
+        SettingsCase{"FolderDeleted", settings("P1", "1.2.3.4"), false, "P1", "1.2.3.4", false},
+        SettingsCase{"OtherRootNameAndOrder",
+                     "<X><lastipadd><ipaddress>5.5.5.5</ipaddress></lastipadd><junk/><lastproj><projectname>P1"
+                     "</projectname></lastproj></X>",
+                     true, "P1", "5.5.5.5", true},
+        SettingsCase{"EmptyElements", settings("", ""), true, "", "0.0.0.0", false},
+        SettingsCase{"DeclarationFirst", "<?xml version=\"1.0\"?>" + settings("P1", "1.2.3.4"), true, "", "0.0.0.0",
+                     false},
+        SettingsCase{"CommentFirst", "<!-- c -->" + settings("P1", "1.2.3.4"), true, "", "0.0.0.0", false},
+        SettingsCase{"CaseDiffers",
+                     "<Conf_Settings><LastProj><projectname>P1</projectname></LastProj><lastipadd><IPaddress>1"
+                     "</IPaddress></lastipadd></Conf_Settings>",
+                     true, "", "0.0.0.0", false},
+        SettingsCase{"UnreadableNameKeepsAddress",
+                     "<C><lastproj><projectname>P<b/>1</projectname></lastproj><lastipadd><ipaddress>9.9.9.9"
+                     "</ipaddress></lastipadd></C>",
+                     true, "", "9.9.9.9", false},
+        SettingsCase{"CdataName", "<C><lastproj><projectname><![CDATA[P1]]></projectname></lastproj></C>", true,
+                     "P1", "0.0.0.0", true},
+        SettingsCase{"NameLeavingProjects", settings("../P1", "1.2.3.4"), true, "../P1", "1.2.3.4", false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(WorkspaceStartUp, MalformedSettingsAreReportedAndRewrittenAtClose) {
+    TempDir dir;
+    fs::create_directories(dir / "PROJECTS" / "P1");
+    writeFile(dir / "Strovane.xml", "<Conf_Settings>\n<lastproj><projectname>P1</lastproj>");
+    Workspace ws;
+    const auto problems = ws.startUp(dir.path());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find((dir / "Strovane.xml").string()), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("line 2"), std::string::npos) << problems[0];
+    EXPECT_FALSE(ws.projectOpen());
+    EXPECT_EQ(ws.Ip_Address, "0.0.0.0");
+    EXPECT_EQ(ws.title(), kTitleBase + " : ");
+    EXPECT_EQ(ws.File_ParGen, "/ParGen.xml");
+
+    ws.Save_Setting();
+    EXPECT_EQ(readFile(dir / "Strovane.xml"), "<Conf_Settings><lastproj><projectname/></lastproj><lastipadd>"
+                                              "<ipaddress>0.0.0.0</ipaddress></lastipadd></Conf_Settings>");
+}
+
+TEST(WorkspaceStartUp, KeepsExistingFoldersAndDropsOtherSettings) {
+    TempDir dir;
+    fs::create_directories(dir / "MASTER");
+    writeFile(dir / "MASTER" / "sim40518.sim", "firmware");
+    writeFile(dir / "Strovane.xml", "<Conf_Settings><extra>x</extra><lastproj><projectname>P9</projectname></lastproj>"
+                                    "<lastipadd><ipaddress>1.1.1.1</ipaddress></lastipadd></Conf_Settings>");
+    Workspace ws;
+    ws.startUp(dir.path());
+    EXPECT_EQ(readFile(dir / "MASTER" / "sim40518.sim"), "firmware");
+    ws.Save_Setting();
+    const std::string written = readFile(dir / "Strovane.xml");
+    EXPECT_EQ(written.find("extra"), std::string::npos);
+    EXPECT_EQ(written, settings("P9", "1.1.1.1"));
+}
+
+TEST(WorkspaceSaveSetting, UnwritableFileThrowsAndKeepsOldContent) {
+    TempDir dir;
+    Workspace ws;
+    ws.startUp(dir.path());
+    writeFile(dir / "Strovane.xml", "old");
+    fs::permissions(dir / "Strovane.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_THROW(ws.Save_Setting(), std::system_error);
+    EXPECT_EQ(readFile(dir / "Strovane.xml"), "old");
+}
+
+TEST(WorkspaceAdopt, OpenDropAndEmptyName) {
+    TempDir dir;
+    Workspace ws;
+    ws.startUp(dir.path());
+    ws.adoptProject("A");
+    EXPECT_EQ(ws.Dir_Project, (dir / "PROJECTS" / "A").string());
+    EXPECT_EQ(ws.File_TPdo, (dir / "PROJECTS" / "A" / "TPDOs.xml").string());
+    ws.dropProject();
+    EXPECT_FALSE(ws.projectOpen());
+    EXPECT_EQ(ws.Name_Project, "A"); // still named in the settings file
+    EXPECT_EQ(ws.File_TPdo, (dir / "PROJECTS" / "A" / "TPDOs.xml").string());
+    ws.adoptProject("");
+    EXPECT_FALSE(ws.projectOpen());
+    EXPECT_EQ(ws.title(), kTitleBase + " : ");
+}
