@@ -1,0 +1,26 @@
+#include "platform/system.h"
+
+#ifndef _WIN32
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace strovane::platform {
+
+void setStandardOutputBinary() {}
+
+bool runningUnderWine() { return false; }
+
+void setEnvironmentVariable(const std::string& name, const std::string& value) {
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void unsetEnvironmentVariable(const std::string& name) { ::unsetenv(name.c_str()); }
+
+std::uint32_t fileNotFoundError() { return ENOENT; }
+std::uint32_t accessDeniedError() { return EACCES; }
+
+std::string systemErrorText(std::uint32_t code) { return std::strerror(static_cast<int>(code)); }
+
+} // namespace strovane::platform
+#endif
