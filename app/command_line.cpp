@@ -13,9 +13,10 @@ namespace {
 // Qt's own options, which it also accepts with two dashes.
 bool isQtOption(std::string_view word) {
     static constexpr std::array<std::string_view, 16> kQt = {
-        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-        "qwindowtitle", "reverse", "session", "style", "stylesheet", "widgetcount", "display", "geometry",
-        "name", "title"};
+        "platform",    "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry",
+        "qwindowicon", "qwindowtitle",       "reverse",       "session",  "style",
+        "stylesheet",  "widgetcount",        "display",       "geometry", "name",
+        "title"};
     word.remove_prefix(2);
     word = word.substr(0, word.find('='));
     return std::find(kQt.begin(), kQt.end(), word) != kQt.end();

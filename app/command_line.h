@@ -10,8 +10,8 @@ namespace strovane::app {
 struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
-    std::filesystem::path workspace; // --workspace DIR, empty when not given
-    std::string error;               // for Action::Error: what is wrong
+    std::filesystem::path workspace;      // --workspace DIR, empty when not given
+    std::string error;                    // for Action::Error: what is wrong
     std::vector<std::string> qtArguments; // the program name and everything left for Qt
 };
 

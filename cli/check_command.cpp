@@ -4,9 +4,9 @@
 #include "platform/path_text.h"
 #include "project/config_image.h"
 #include "project/int_text.h"
-#include "project/xml.h"
 #include "project/par_gen_checks.h"
 #include "project/pdo_checks.h"
+#include "project/xml.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -109,15 +109,16 @@ void checkRowsBeyondTheTable(Report& report, const fs::path& file, const pugi::x
                 return;
             }
             if (!project::parseIntText(a.value())) {
-                report.problem(name + ", row " + std::to_string(row) + ": " + attr + " " + project::quoted(a.value()) +
-                               " is not a number; compose stops at this row");
+                report.problem(name + ", row " + std::to_string(row) + ": " + attr + " " +
+                               project::quoted(a.value()) + " is not a number; compose stops at this row");
                 return;
             }
         }
     }
 }
 
-void checkPdoTable(Report& report, const fs::path& file, const pugi::xml_document& doc, project::PdoTableKind kind) {
+void checkPdoTable(Report& report, const fs::path& file, const pugi::xml_document& doc,
+                   project::PdoTableKind kind) {
     const std::string name = platform::utf8FromPath(file.filename());
     // Exactly what the editor places in its grid, read errors included.
     const project::PdoTableRead read = project::pdoTableFrom(doc, file);

@@ -72,7 +72,8 @@ int runCompose(const std::vector<std::string>& args, std::ostream& out, std::ost
             out.flush();
             if (&out == &std::cout)
                 platform::setStandardOutputBinary();
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
             out.flush();
             if (!out) {
                 err << "standard output: write failed\n";

@@ -1,8 +1,7 @@
 #include "cli/dump_command.h"
 
-#include "cli/json.h"
-
 #include "cli/command.h"
+#include "cli/json.h"
 #include "platform/path_text.h"
 #include "project/config_image.h"
 #include "project/file_read.h"
@@ -38,8 +37,7 @@ constexpr std::string_view kUsage =
     "error), 2 a bad command line.\n";
 
 // The list text for an index, or "?" for one outside the list.
-template <std::size_t N>
-std::string_view listText(const std::array<const char*, N>& texts, unsigned index) {
+template <std::size_t N> std::string_view listText(const std::array<const char*, N>& texts, unsigned index) {
     return index < N ? texts[index] : "?";
 }
 
@@ -61,8 +59,8 @@ void printEntries(std::ostream& out, const char* title, const std::vector<ImageE
 
 void printText(std::ostream& out, const std::string& file, const DecodedImage& image) {
     out << file << ": " << image.length << " bytes\n"
-        << "header: receive entries at " << image.receiveOffset << ", transmit entries at " << image.receiveEnd
-        << ", parameter block at " << image.transmitEnd << "\n";
+        << "header: receive entries at " << image.receiveOffset << ", transmit entries at "
+        << image.receiveEnd << ", parameter block at " << image.transmitEnd << "\n";
     printEntries(out, "receive entries", image.receive, image.receiveOffset);
     printEntries(out, "transmit entries", image.transmit, image.receiveEnd);
     if (!image.parameters) {
@@ -104,17 +102,17 @@ void jsonEntries(std::ostream& out, const std::vector<ImageEntry>& entries) {
     out << (entries.empty() ? "]" : "\n  ]");
 }
 
-template <std::size_t N>
-std::string jsonChoice(const std::array<const char*, N>& texts, unsigned index) {
+template <std::size_t N> std::string jsonChoice(const std::array<const char*, N>& texts, unsigned index) {
     const std::string_view text = listText(texts, index);
-    return "{\"index\": " + std::to_string(index) + ", \"name\": " + (text == "?" ? "null" : jsonString(text)) +
-           "}";
+    return "{\"index\": " + std::to_string(index) +
+           ", \"name\": " + (text == "?" ? "null" : jsonString(text)) + "}";
 }
 
 void printJson(std::ostream& out, const std::string& file, const DecodedImage& image) {
     out << "{\n  \"file\": " << jsonString(file) << ",\n  \"length\": " << image.length
-        << ",\n  \"header\": {\"receiveOffset\": " << image.receiveOffset << ", \"receiveEnd\": " << image.receiveEnd
-        << ", \"transmitEnd\": " << image.transmitEnd << "},\n  \"receive\": ";
+        << ",\n  \"header\": {\"receiveOffset\": " << image.receiveOffset
+        << ", \"receiveEnd\": " << image.receiveEnd << ", \"transmitEnd\": " << image.transmitEnd
+        << "},\n  \"receive\": ";
     jsonEntries(out, image.receive);
     out << ",\n  \"transmit\": ";
     jsonEntries(out, image.transmit);
@@ -172,8 +170,10 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const std::filesystem::path path = platform::pathFromUtf8(*file);
         const std::uintmax_t size =
             std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-        return failure(err, *file + ": " + (size > kLimit && !ec ? std::to_string(size) : "more than " + std::to_string(kLimit)) +
-                                " bytes; a configuration image holds at most " + std::to_string(kLimit));
+        return failure(
+            err, *file + ": " +
+                     (size > kLimit && !ec ? std::to_string(size) : "more than " + std::to_string(kLimit)) +
+                     " bytes; a configuration image holds at most " + std::to_string(kLimit));
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
     try {

@@ -1,8 +1,7 @@
 #include "cli/ports_command.h"
 
-#include "cli/json.h"
-
 #include "cli/command.h"
+#include "cli/json.h"
 
 #include <cstdio>
 
@@ -53,9 +52,9 @@ int runPortsWith(const platform::PortProbe& probe, const std::vector<std::string
         out << "[";
         for (std::size_t i = 0; i < ports.size(); ++i) {
             const platform::PortInfo& p = ports[i];
-            out << (i ? ",\n " : "\n ") << "{\"name\": " << jsonString(p.name) << ", \"path\": " << jsonString(p.path)
-                << ", \"description\": " << jsonString(p.description) << ", \"state\": " << jsonString(stateName(p.state))
-                << "}";
+            out << (i ? ",\n " : "\n ") << "{\"name\": " << jsonString(p.name)
+                << ", \"path\": " << jsonString(p.path) << ", \"description\": " << jsonString(p.description)
+                << ", \"state\": " << jsonString(stateName(p.state)) << "}";
         }
         out << (ports.empty() ? "]\n" : "\n]\n");
         return kExitOk;

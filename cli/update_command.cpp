@@ -7,8 +7,8 @@
 #include "platform/port_probe.h"
 #include "platform/user_folders.h"
 #include "project/config_image.h"
-#include "update/serial_port.h"
 #include "update/port_check.h"
+#include "update/serial_port.h"
 #include "update/updater_command.h"
 #include "workspace/workspace_location.h"
 
@@ -64,13 +64,20 @@ enum class Status { Ok, ComposeFailed, FirmwareMissing, PortFailed, StartFailed,
 
 const char* statusName(Status s) {
     switch (s) {
-    case Status::Ok: return "ok";
-    case Status::ComposeFailed: return "compose-failed";
-    case Status::FirmwareMissing: return "firmware-missing";
-    case Status::PortFailed: return "port-failed";
-    case Status::StartFailed: return "start-failed";
-    case Status::UpdaterFailed: return "updater-failed";
-    case Status::TimedOut: return "timed-out";
+    case Status::Ok:
+        return "ok";
+    case Status::ComposeFailed:
+        return "compose-failed";
+    case Status::FirmwareMissing:
+        return "firmware-missing";
+    case Status::PortFailed:
+        return "port-failed";
+    case Status::StartFailed:
+        return "start-failed";
+    case Status::UpdaterFailed:
+        return "updater-failed";
+    case Status::TimedOut:
+        return "timed-out";
     }
     return "";
 }
@@ -83,7 +90,9 @@ struct Report {
     std::optional<update::WaitOutcome> outcome;
 };
 
-std::string jsonBool(bool b) { return b ? "true" : "false"; }
+std::string jsonBool(bool b) {
+    return b ? "true" : "false";
+}
 
 void printJson(std::ostream& out, const Request& req, const Report& r) {
     out << "{\"status\": " << jsonString(statusName(r.status)) << ", \"message\": " << jsonString(r.message)
@@ -122,7 +131,8 @@ void printJson(std::ostream& out, const Request& req, const Report& r) {
 }
 
 // Parses the words after "update"; returns an exit status when the run ends here.
-std::optional<int> parse(const std::vector<std::string>& args, Request& req, std::ostream& out, std::ostream& err) {
+std::optional<int> parse(const std::vector<std::string>& args, Request& req, std::ostream& out,
+                         std::ostream& err) {
     std::optional<std::string> project, port, workspace;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -165,12 +175,14 @@ std::optional<int> parse(const std::vector<std::string>& args, Request& req, std
     if (!project)
         return usageError(err, "update", "no project folder given", kUsage);
     if (!port)
-        return usageError(err, "update", "no port given (--port NAME; `strovane-cli ports` lists them)", kUsage);
+        return usageError(err, "update", "no port given (--port NAME; `strovane-cli ports` lists them)",
+                          kUsage);
     req.project = *project;
     // A device path ("/dev/ttyUSB0", "\\.\COM3") names the same port as its name.
     const std::string prefix = platform::devicePath("");
-    req.port = port->size() > prefix.size() && port->compare(0, prefix.size(), prefix) == 0 ? port->substr(prefix.size())
-                                                                                              : *port;
+    req.port = port->size() > prefix.size() && port->compare(0, prefix.size(), prefix) == 0
+                   ? port->substr(prefix.size())
+                   : *port;
     if (workspace)
         req.workspace = platform::pathFromUtf8(*workspace);
     return std::nullopt;

@@ -31,9 +31,12 @@ constexpr std::string_view kUsage =
 
 const char* kindName(workspace::WorkspaceKind kind) {
     switch (kind) {
-    case workspace::WorkspaceKind::Named: return "named";
-    case workspace::WorkspaceKind::PerUser: return "per-user";
-    case workspace::WorkspaceKind::Portable: break;
+    case workspace::WorkspaceKind::Named:
+        return "named";
+    case workspace::WorkspaceKind::PerUser:
+        return "per-user";
+    case workspace::WorkspaceKind::Portable:
+        break;
     }
     return "portable";
 }
@@ -78,12 +81,13 @@ int runWorkspaceWith(const fs::path& exeDir, const fs::path& userData, const std
             return usageError(err, "workspace", "unexpected argument \"" + a + "\"", kUsage);
         }
     }
-    const std::optional<workspace::WorkspaceLocation> location = locateWorkspace("workspace", exeDir, named, userData, err);
+    const std::optional<workspace::WorkspaceLocation> location =
+        locateWorkspace("workspace", exeDir, named, userData, err);
     if (!location)
         return kExitFailure;
     if (json)
-        out << "{\"folder\": " << jsonString(platform::utf8FromPath(location->folder)) << ", \"kind\": "
-            << jsonString(kindName(location->kind)) << "}\n";
+        out << "{\"folder\": " << jsonString(platform::utf8FromPath(location->folder))
+            << ", \"kind\": " << jsonString(kindName(location->kind)) << "}\n";
     else
         out << platform::utf8FromPath(location->folder) << "\t" << kindName(location->kind) << "\n";
     // The program could not keep a project there: say so as it does at start.

@@ -18,9 +18,8 @@ int runWorkspaceWith(const std::filesystem::path& exeDir, const std::filesystem:
 
 // The workspace by the rule for `command`; nothing, after one line on `err`, when the program is
 // installed and the system names no data folder for the user.
-std::optional<workspace::WorkspaceLocation> locateWorkspace(std::string_view command,
-                                                            const std::filesystem::path& exeDir,
-                                                            const std::filesystem::path& named,
-                                                            const std::filesystem::path& userData, std::ostream& err);
+std::optional<workspace::WorkspaceLocation>
+locateWorkspace(std::string_view command, const std::filesystem::path& exeDir,
+                const std::filesystem::path& named, const std::filesystem::path& userData, std::ostream& err);
 
 } // namespace strovane::cli

@@ -25,9 +25,11 @@ int main(int argc, char** argv) {
     ws.parGenFile = ws.projectDir + "/ParGen.xml";
     ws.receivePdoFile = ws.projectDir + "/RPDOs.xml";
     ws.transmitPdoFile = ws.projectDir + "/TPDOs.xml";
-    std::ofstream(ws.receivePdoFile) << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Temperature in\"/>"
-                                   "<row COB-ID=\"386\" Dimension=\"2\" Mnemonic=\"Set point\"/></RPDO>";
-    std::ofstream(ws.transmitPdoFile) << "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"Status\"/></TPDO>";
+    std::ofstream(ws.receivePdoFile)
+        << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Temperature in\"/>"
+           "<row COB-ID=\"386\" Dimension=\"2\" Mnemonic=\"Set point\"/></RPDO>";
+    std::ofstream(ws.transmitPdoFile)
+        << "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"Status\"/></TPDO>";
 
     strovane::widgets::QtMessageBoxes messages;
     std::unique_ptr<QDialog> dialog;

@@ -1,8 +1,8 @@
 // Shows every widget of the set in its styles. Run it to look at them;
 // "--grab <file.png>" saves the window and exits.
+#include "widgets/gui/colour_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/image_check_box.h"
-#include "widgets/gui/colour_panel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
 
     // Hover button styles, up and pressed.
     heading(&w, QStringLiteral("Hover button styles"), 10, 8);
-    const HoverButtonStyle styles[] = {HoverButtonStyle::Normal, HoverButtonStyle::Encarta, HoverButtonStyle::Modern,
-                                     HoverButtonStyle::Old,    HoverButtonStyle::Shape,   HoverButtonStyle::Quicken};
+    const HoverButtonStyle styles[] = {HoverButtonStyle::Normal, HoverButtonStyle::Encarta,
+                                       HoverButtonStyle::Modern, HoverButtonStyle::Old,
+                                       HoverButtonStyle::Shape,  HoverButtonStyle::Quicken};
     const char* styleNames[] = {"Normal", "Encarta", "Modern", "Old", "Shape", "Quicken"};
     HoverButton* pressed = nullptr;
     for (int i = 0; i < 6; ++i) {
@@ -83,14 +84,20 @@ int main(int argc, char** argv) {
     const struct {
         const char* caption;
         const char* glyph;
-    } winButtons[] = {{"New project", "NEWPROJECT"},   {"Open project", "OPENPROJECT"},
-                      {"Set Communication", "SETCOMM"}, {"Set Translate PDO", "SETRPDO"},
-                      {"Set Transmit PDO", "SETTPDO"},  {"Update Device", "UPDATEDEVICE"},
-                      {"OK", "OK"},                     {"Cancel", "CANCEL"},
-                      {"Next", "NEXT"},                 {"Execute update firmware", "EXECUTE"}};
+    } winButtons[] = {{"New project", "NEWPROJECT"},
+                      {"Open project", "OPENPROJECT"},
+                      {"Set Communication", "SETCOMM"},
+                      {"Set Translate PDO", "SETRPDO"},
+                      {"Set Transmit PDO", "SETTPDO"},
+                      {"Update Device", "UPDATEDEVICE"},
+                      {"OK", "OK"},
+                      {"Cancel", "CANCEL"},
+                      {"Next", "NEXT"},
+                      {"Execute update firmware", "EXECUTE"}};
     for (int i = 0; i < 10; ++i) {
         const int col = i % 4, row = i / 4;
-        auto* b = windowButton(&w, QString::fromLatin1(winButtons[i].caption), QString::fromLatin1(winButtons[i].glyph),
+        auto* b = windowButton(&w, QString::fromLatin1(winButtons[i].caption),
+                               QString::fromLatin1(winButtons[i].glyph),
                                QRect(10 + col * 155, 138 + row * 30, 145, 26));
         if (i == 8)
             b->setGlyphLayout(GlyphLayout::GlyphRight);
@@ -110,11 +117,11 @@ int main(int argc, char** argv) {
 
     // Palettes and stock kinds.
     heading(&w, QStringLiteral("Colour styles and stock kinds"), 10, 232);
-    const HoverColorStyle palettes[] = {HoverColorStyle::Gold,       HoverColorStyle::Chrome,
-                                      HoverColorStyle::Blue,       HoverColorStyle::Red,
-                                      HoverColorStyle::UltraFlatSlate, HoverColorStyle::UltraFlatBlack,
-                                      HoverColorStyle::UltraFlatXp, HoverColorStyle::Aqua,
-                                      HoverColorStyle::Default,    HoverColorStyle::Quicken};
+    const HoverColorStyle palettes[] = {HoverColorStyle::Gold,           HoverColorStyle::Chrome,
+                                        HoverColorStyle::Blue,           HoverColorStyle::Red,
+                                        HoverColorStyle::UltraFlatSlate, HoverColorStyle::UltraFlatBlack,
+                                        HoverColorStyle::UltraFlatXp,    HoverColorStyle::Aqua,
+                                        HoverColorStyle::Default,        HoverColorStyle::Quicken};
     for (int i = 0; i < 10; ++i) {
         auto* b = new HoverButton(&w);
         b->setGeometry(10 + i * 74, 252, 70, 23);
@@ -129,7 +136,8 @@ int main(int argc, char** argv) {
 
     // Image check boxes.
     heading(&w, QStringLiteral("Image check boxes"), 10, 316);
-    const char* types[] = {"CrossRed", "HookBlue", "Circle", "CrossBlue", "CrossGreen", "HookLime", "HookRed"};
+    const char* types[] = {"CrossRed",   "HookBlue", "Circle", "CrossBlue",
+                           "CrossGreen", "HookLime", "HookRed"};
     for (int i = 0; i < 7; ++i) {
         for (int flat = 0; flat < 2; ++flat) {
             auto* c = new ImageCheckBox(&w);

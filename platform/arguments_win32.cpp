@@ -1,10 +1,8 @@
 #include "platform/arguments.h"
 
 #include <cwchar>
-
-#include <windows.h>
-
 #include <shellapi.h>
+#include <windows.h>
 
 namespace strovane::platform {
 namespace {

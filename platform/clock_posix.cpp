@@ -12,8 +12,8 @@ public:
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
         // Truncation to 32 bits is the point: the counter wraps like the Windows one.
-        const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-                        static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+        const auto ms =
+            static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
         return static_cast<std::uint32_t>(ms);
     }
 };

@@ -2,7 +2,6 @@
 
 #ifndef _WIN32
 #include <cerrno>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,7 +11,9 @@ namespace strovane::platform {
 
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
 
 } // namespace
 
@@ -60,7 +61,8 @@ void NewFile::write(std::string_view bytes, std::error_code& ec) {
 
 void NewFile::takeOwnerAndPermissions(const std::filesystem::path& original) {
     const int fd = static_cast<int>(m_handle);
-    struct stat want {}, have {};
+    struct stat want {
+    }, have{};
     if (::stat(original.c_str(), &want) != 0 || ::fstat(fd, &have) != 0)
         return;
     // Changing the owner needs privilege; a member of the old file's group may still give that.
@@ -117,7 +119,8 @@ bool removeAbandonedFile(const std::filesystem::path& path) {
         fd = ::open(path.c_str(), O_WRONLY | kFlags);
     if (fd < 0)
         return false;
-    struct stat open {}, named {};
+    struct stat open {
+    }, named{};
     bool removed = false;
     // In use while another process holds its lock; unlinked under the lock, so a save that
     // created it just now and waits for the lock sees that and picks another name.

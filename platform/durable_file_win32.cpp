@@ -1,9 +1,8 @@
 #include "platform/durable_file.h"
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include <cerrno>
+#include <windows.h>
 
 namespace strovane::platform {
 
@@ -33,9 +32,13 @@ std::error_code errorCode(DWORD code) {
     }
 }
 
-std::error_code lastError() { return errorCode(GetLastError()); }
+std::error_code lastError() {
+    return errorCode(GetLastError());
+}
 
-HANDLE handleOf(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+HANDLE handleOf(std::intptr_t h) {
+    return reinterpret_cast<HANDLE>(h);
+}
 
 } // namespace
 
@@ -93,7 +96,9 @@ void NewFile::renameOver(const std::filesystem::path& target, std::error_code& e
         ec = lastError();
 }
 
-void flushFolder(const std::filesystem::path&, std::error_code& ec) { ec.clear(); }
+void flushFolder(const std::filesystem::path&, std::error_code& ec) {
+    ec.clear();
+}
 
 bool removeAbandonedFile(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <stdexcept>
-
 #include <windows.h>
 
 namespace strovane::platform {

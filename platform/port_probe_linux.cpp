@@ -1,15 +1,14 @@
 #include "platform/port_probe.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-
-#include <fcntl.h>
 #include <grp.h>
-#include <sys/stat.h>
 #include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace strovane::platform {
@@ -62,9 +61,13 @@ std::string describe(const fs::path& sysEntry) {
 
 } // namespace
 
-std::string devicePath(const std::string& name) { return "/dev/" + name; }
+std::string devicePath(const std::string& name) {
+    return "/dev/" + name;
+}
 
-std::vector<PortCandidate> systemPortCandidates() { return ttyClassCandidates(kTtyClass); }
+std::vector<PortCandidate> systemPortCandidates() {
+    return ttyClassCandidates(kTtyClass);
+}
 
 std::vector<PortCandidate> ttyClassCandidates(const std::string& ttyClassDir) {
     std::vector<PortCandidate> out;

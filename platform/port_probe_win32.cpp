@@ -11,7 +11,9 @@ constexpr int kLastComPort = 256; // the Windows NT family numbers ports up to C
 
 } // namespace
 
-std::string devicePath(const std::string& name) { return "\\\\.\\" + name; }
+std::string devicePath(const std::string& name) {
+    return "\\\\.\\" + name;
+}
 
 std::vector<PortCandidate> systemPortCandidates() {
     std::vector<PortCandidate> out;
@@ -23,12 +25,14 @@ std::vector<PortCandidate> systemPortCandidates() {
     return out;
 }
 
-std::vector<PortCandidate> ttyClassCandidates(const std::string&) { return {}; }
+std::vector<PortCandidate> ttyClassCandidates(const std::string&) {
+    return {};
+}
 
 std::optional<PortState> probeDevice(const std::string& path) {
     const std::wstring wide(path.begin(), path.end()); // device paths are ASCII
-    const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+    const HANDLE h =
+        CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         // Only a character device is a port: the serial component refuses anything else, so a
         // name that leads to a file or pipe (Wine maps a COM name to whatever path it is given)
@@ -43,7 +47,9 @@ std::optional<PortState> probeDevice(const std::string& path) {
     return std::nullopt;
 }
 
-std::string permissionHint(const std::string&, long long) { return {}; }
+std::string permissionHint(const std::string&, long long) {
+    return {};
+}
 
 } // namespace strovane::platform
 #endif

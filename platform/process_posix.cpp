@@ -3,16 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <random>
-#include <thread>
-
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <random>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 
@@ -178,7 +177,9 @@ private:
 
 } // namespace
 
-std::string executableName(const std::string& base) { return base; }
+std::string executableName(const std::string& base) {
+    return base;
+}
 
 std::string signalName(int signal) {
     if (const char* abbrev = ::sigabbrev_np(signal))
@@ -191,6 +192,8 @@ ProcessStarter& systemProcessStarter() {
     return starter;
 }
 
-std::unique_ptr<PollPause> openPollPause() { return std::make_unique<SleepPause>(); }
+std::unique_ptr<PollPause> openPollPause() {
+    return std::make_unique<SleepPause>();
+}
 
 } // namespace strovane::platform

@@ -2,11 +2,9 @@
 #include "platform/system.h"
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include <shellapi.h>
-
 #include <vector>
+#include <windows.h>
 
 namespace strovane::platform {
 
@@ -51,11 +49,12 @@ struct NewOutputFile {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         DWORD error = ERROR_FILE_EXISTS;
         for (unsigned n = GetTickCount(); error == ERROR_FILE_EXISTS; ++n) {
-            narrowPath = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n) +
-                         ".tmp";
+            narrowPath = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                         std::to_string(n) + ".tmp";
             path = widen(narrowPath);
-            handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 &inherit, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            handle = CreateFileW(path.c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
             error = handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
         }
         if (error)
@@ -180,16 +179,22 @@ private:
 
 } // namespace
 
-std::string executableName(const std::string& base) { return base + ".exe"; }
+std::string executableName(const std::string& base) {
+    return base + ".exe";
+}
 
-std::string signalName(int) { return {}; }
+std::string signalName(int) {
+    return {};
+}
 
 ProcessStarter& systemProcessStarter() {
     static ShellProcessStarter starter;
     return starter;
 }
 
-std::unique_ptr<PollPause> openPollPause() { return std::make_unique<EventPause>(); }
+std::unique_ptr<PollPause> openPollPause() {
+    return std::make_unique<EventPause>();
+}
 
 } // namespace strovane::platform
 #endif

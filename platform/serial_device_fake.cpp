@@ -1,9 +1,8 @@
 #include "platform/serial_device_fake.h"
 
-#include <utility>
-
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace strovane::platform {
 

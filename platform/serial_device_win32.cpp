@@ -68,7 +68,8 @@ public:
             return GetLastError();
         const DWORD flags = in.flags;
         // 3 is no DTR or RTS control mode; the driver would refuse the whole block.
-        if ((flags & kDcbDtrControlMask) == kDcbDtrControlMask || (flags & kDcbRtsControlMask) == kDcbRtsControlMask)
+        if ((flags & kDcbDtrControlMask) == kDcbDtrControlMask ||
+            (flags & kDcbRtsControlMask) == kDcbRtsControlMask)
             return ERROR_INVALID_PARAMETER;
         dcb.fBinary = flags & 0x1;
         dcb.fParity = (flags >> 1) & 0x1;

@@ -11,7 +11,8 @@ int dcbToTermios(const SerialDcb& dcb, termios& tio) {
     if ((dcb.flags & (kDcbOutX | kDcbInX)) && dcb.xonChar == dcb.xoffChar)
         return EINVAL;
     // 3 is no DTR or RTS control mode (Windows refuses the block too).
-    if ((dcb.flags & kDcbDtrControlMask) == kDcbDtrControlMask || (dcb.flags & kDcbRtsControlMask) == kDcbRtsControlMask)
+    if ((dcb.flags & kDcbDtrControlMask) == kDcbDtrControlMask ||
+        (dcb.flags & kDcbRtsControlMask) == kDcbRtsControlMask)
         return EINVAL;
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);

@@ -2,6 +2,8 @@
 
 namespace strovane::platform {
 
-bool playWaveAsync(const void*, std::size_t) { return false; }
+bool playWaveAsync(const void*, std::size_t) {
+    return false;
+}
 
 } // namespace strovane::platform

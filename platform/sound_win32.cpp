@@ -1,7 +1,7 @@
 #include "platform/sound.h"
 
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 namespace strovane::platform {
 

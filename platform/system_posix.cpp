@@ -10,20 +10,32 @@ namespace strovane::platform {
 
 void setStandardOutputBinary() {}
 
-bool runningUnderWine() { return false; }
+bool runningUnderWine() {
+    return false;
+}
 
-std::string commandLineArguments() { return {}; }
+std::string commandLineArguments() {
+    return {};
+}
 
 void setEnvironmentVariable(const std::string& name, const std::string& value) {
     ::setenv(name.c_str(), value.c_str(), 1);
 }
 
-void unsetEnvironmentVariable(const std::string& name) { ::unsetenv(name.c_str()); }
+void unsetEnvironmentVariable(const std::string& name) {
+    ::unsetenv(name.c_str());
+}
 
-std::uint32_t fileNotFoundError() { return ENOENT; }
-std::uint32_t accessDeniedError() { return EACCES; }
+std::uint32_t fileNotFoundError() {
+    return ENOENT;
+}
+std::uint32_t accessDeniedError() {
+    return EACCES;
+}
 
-std::string systemErrorText(std::uint32_t code) { return std::strerror(static_cast<int>(code)); }
+std::string systemErrorText(std::uint32_t code) {
+    return std::strerror(static_cast<int>(code));
+}
 
 int runShellCommand(const std::string& command) {
     const int status = std::system(command.c_str());

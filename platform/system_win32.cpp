@@ -1,13 +1,11 @@
 #include "platform/system.h"
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include <cstdio>
 #include <cstdlib>
-
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 namespace strovane::platform {
 
@@ -66,8 +64,12 @@ void unsetEnvironmentVariable(const std::string& name) {
     _wputenv_s(wideFromUtf8(name).c_str(), L"");
 }
 
-std::uint32_t fileNotFoundError() { return ERROR_FILE_NOT_FOUND; }
-std::uint32_t accessDeniedError() { return ERROR_ACCESS_DENIED; }
+std::uint32_t fileNotFoundError() {
+    return ERROR_FILE_NOT_FOUND;
+}
+std::uint32_t accessDeniedError() {
+    return ERROR_ACCESS_DENIED;
+}
 
 std::string systemErrorText(std::uint32_t code) {
     wchar_t* buffer = nullptr;
@@ -76,7 +78,8 @@ std::string systemErrorText(std::uint32_t code) {
                                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::string text;
     if (n > 0 && buffer) {
-        const int len = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+        const int len =
+            WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
         text.resize(static_cast<size_t>(len));
         WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), text.data(), len, nullptr, nullptr);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))

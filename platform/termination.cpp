@@ -11,7 +11,9 @@ namespace strovane::platform {
 
 #ifdef _WIN32
 
-int terminationRequestFd() { return -1; }
+int terminationRequestFd() {
+    return -1;
+}
 
 #else
 

@@ -1,7 +1,7 @@
 #include "project/config_image.h"
 
-#include "project/atomic_file.h"
 #include "platform/path_text.h"
+#include "project/atomic_file.h"
 #include "project/par_gen.h"
 #include "project/pdo_document.h"
 

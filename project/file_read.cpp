@@ -66,14 +66,22 @@ std::string tooLarge(std::uintmax_t size, std::size_t maxBytes, bool exact) {
 
 std::string fileKindName(fs::file_type type) {
     switch (type) {
-    case fs::file_type::regular: return "regular file";
-    case fs::file_type::directory: return "folder";
-    case fs::file_type::symlink: return "symbolic link";
-    case fs::file_type::block: return "block device";
-    case fs::file_type::character: return "character device";
-    case fs::file_type::fifo: return "FIFO";
-    case fs::file_type::socket: return "socket";
-    default: return "special file";
+    case fs::file_type::regular:
+        return "regular file";
+    case fs::file_type::directory:
+        return "folder";
+    case fs::file_type::symlink:
+        return "symbolic link";
+    case fs::file_type::block:
+        return "block device";
+    case fs::file_type::character:
+        return "character device";
+    case fs::file_type::fifo:
+        return "FIFO";
+    case fs::file_type::socket:
+        return "socket";
+    default:
+        return "special file";
     }
 }
 
@@ -101,7 +109,8 @@ void readExactly(const fs::path& path, char* data, std::size_t size) {
     errno = 0;
     in.read(data, static_cast<std::streamsize>(size));
     if (static_cast<std::size_t>(in.gcount()) != size)
-        fail(path, in.eof() ? std::string("the file changed while it was read") : std::generic_category().message(errno ? errno : EIO));
+        fail(path, in.eof() ? std::string("the file changed while it was read")
+                            : std::generic_category().message(errno ? errno : EIO));
     if (in.peek() != std::char_traits<char>::eof())
         fail(path, "the file changed while it was read");
 }

@@ -46,8 +46,8 @@ DecodedImage decodeImage(std::span<const std::uint8_t> bytes) {
     if (image.transmitEnd < image.receiveEnd ||
         (image.transmitEnd - image.receiveEnd) % ConfigImage::kEntrySize != 0)
         throw ImageFormatError("the end of the transmit entries (" + std::to_string(image.transmitEnd) +
-                               ") is not the end of the receive entries (" + std::to_string(image.receiveEnd) +
-                               ") plus a whole number of 3-byte entries");
+                               ") is not the end of the receive entries (" +
+                               std::to_string(image.receiveEnd) + ") plus a whole number of 3-byte entries");
     const std::size_t end = image.transmitEnd;
     if (bytes.size() != end && bytes.size() != end + ConfigImage::kParameterSize)
         throw ImageFormatError("the image has " + length + " bytes; its header gives " + std::to_string(end) +

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 // ParGen.xml: the CANopen node and serial line parameters of a project, and its two readers
 // (the communication dialog's and the image composer's), which interpret the same text apart.

@@ -50,15 +50,17 @@ std::string gapTextRow(const PdoTableGap& gap, const char* sameRow) {
 } // namespace
 
 std::string pdoGapText(const PdoTableGap& gap) {
-    return "the COB-ID is empty, so the table would end here, but " + gapTextRow(gap, "the row") + " holds text";
+    return "the COB-ID is empty, so the table would end here, but " + gapTextRow(gap, "the row") +
+           " holds text";
 }
 
 std::string pdoGapMessage(PdoTableKind kind, const PdoTableGap& gap) {
     if (kind == PdoTableKind::Receive)
-        return "Error! Row " + std::to_string(gap.emptyRow) + " has no COB-ID, so the table would end there, but " +
-               gapTextRow(gap, "it") + " holds text";
-    return "Error in row " + std::to_string(gap.emptyRow) + ". Cob-id is empty, so the table would end here, but " +
-           gapTextRow(gap, "the row") + " holds text";
+        return "Error! Row " + std::to_string(gap.emptyRow) +
+               " has no COB-ID, so the table would end there, but " + gapTextRow(gap, "it") + " holds text";
+    return "Error in row " + std::to_string(gap.emptyRow) +
+           ". Cob-id is empty, so the table would end here, but " + gapTextRow(gap, "the row") +
+           " holds text";
 }
 
 std::vector<PdoRowProblem> checkPdoRows(PdoTableKind kind, std::span<const PdoRow> rows) {

@@ -1,7 +1,6 @@
 #include "project/pdo_document.h"
 
 #include "platform/path_text.h"
-
 #include "project/compose_error.h"
 #include "project/int_text.h"
 #include "project/quoted.h"

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 // RPDOs.xml and TPDOs.xml: one `row` element per PDO entry under the root `RPDO` or `TPDO`,
 // with the attributes COB-ID, Dimension and Mnemonic holding the texts the user typed.

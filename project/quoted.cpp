@@ -37,9 +37,15 @@ bool appendEscaped(std::string& out, std::string_view text, std::size_t maxChars
         }
         ++i;
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         case '"':
             out += quotes ? "\\\"" : "\"";
             break;

@@ -1,7 +1,6 @@
 #include "project/xml.h"
 
 #include "platform/path_text.h"
-
 #include "project/atomic_file.h"
 #include "project/quoted.h"
 #include "project/xml_check.h"
@@ -17,8 +16,8 @@ namespace {
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
 
-[[noreturn]] void notWellFormed(const std::string& name, std::string_view utf8, const std::string& description,
-                                std::size_t offset) {
+[[noreturn]] void notWellFormed(const std::string& name, std::string_view utf8,
+                                const std::string& description, std::size_t offset) {
     const auto [line, column] = lineColumn(utf8, offset);
     throw LoadError(name + ": " + description + " at line " + std::to_string(line) + ", column " +
                     std::to_string(column));
@@ -26,7 +25,8 @@ constexpr unsigned kParseOptions =
 
 // A buffer from pugixml's allocator, freed unless the document takes it over.
 struct ParserBuffer {
-    explicit ParserBuffer(std::size_t size) : data(static_cast<char*>(pugi::get_memory_allocation_function()(size ? size : 1))) {
+    explicit ParserBuffer(std::size_t size)
+        : data(static_cast<char*>(pugi::get_memory_allocation_function()(size ? size : 1))) {
         if (!data)
             throw std::bad_alloc();
     }
@@ -91,14 +91,30 @@ void appendEscaped(std::string& out, std::string_view value, bool attribute, con
             continue;
         }
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case ' ': out += blanksOnly ? "&#32;" : " "; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += attribute ? "&quot;" : "\"";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case ' ':
+            out += blanksOnly ? "&#32;" : " ";
+            break;
         default:
             if (c < 0x20)
                 throw ValueError(where + " " + strovane::project::quoted(value) +
@@ -117,7 +133,8 @@ void appendStartTag(std::string& out, pugi::xml_node element) {
         out += ' ';
         out += a.name();
         out += "=\"";
-        appendEscaped(out, a.value(), true, std::string("the attribute ") + a.name() + " of <" + element.name() + ">");
+        appendEscaped(out, a.value(), true,
+                      std::string("the attribute ") + a.name() + " of <" + element.name() + ">");
         out += '"';
     }
     out += element.first_child() ? ">" : "/>";
@@ -131,12 +148,14 @@ void appendNode(std::string& out, pugi::xml_node node) {
     case pugi::node_pcdata:
     case pugi::node_cdata:
         appendEscaped(out, node.value(), false,
-                      std::string("the text of <") + (node.parent().name()[0] ? node.parent().name() : "?") + ">");
+                      std::string("the text of <") + (node.parent().name()[0] ? node.parent().name() : "?") +
+                          ">");
         break;
     case pugi::node_comment: {
         const std::string_view text = node.value();
         if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
-            throw ValueError("the comment " + strovane::project::quoted(text) + " cannot be written: it holds \"--\" or ends with \"-\"");
+            throw ValueError("the comment " + strovane::project::quoted(text) +
+                             " cannot be written: it holds \"--\" or ends with \"-\"");
         out += "<!--";
         out += text;
         out += "-->";
@@ -231,7 +250,8 @@ namespace {
 
 void refuseNul(const std::string& value, const std::string& where) {
     if (value.find('\0') != std::string::npos)
-        throw ValueError(where + " " + strovane::project::quoted(value) + " cannot be written: it holds a NUL character");
+        throw ValueError(where + " " + strovane::project::quoted(value) +
+                         " cannot be written: it holds a NUL character");
 }
 
 } // namespace

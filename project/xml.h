@@ -2,10 +2,9 @@
 
 #include "project/file_read.h"
 
-#include <pugixml.hpp>
-
 #include <filesystem>
 #include <optional>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>

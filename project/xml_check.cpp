@@ -98,9 +98,9 @@ public:
 private:
     std::string_view s;
     std::size_t i = 0;
-    std::vector<std::string_view> open;         // names of the open elements
-    std::vector<std::string_view> attributes;   // names in the tag being read
-    std::unordered_set<std::string_view> many;  // the same, for tags with very many
+    std::vector<std::string_view> open;        // names of the open elements
+    std::vector<std::string_view> attributes;  // names in the tag being read
+    std::unordered_set<std::string_view> many; // the same, for tags with very many
 
     [[noreturn]] static void fail(std::string description, std::size_t offset) {
         throw Fault{std::move(description), offset};
@@ -202,15 +202,16 @@ private:
                     d = c - 'A' + 10;
                 if (d < 0)
                     fail("a character reference with a character that is not a digit", i);
-                value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d), 0x110000);
+                value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d),
+                                                0x110000);
             }
             if (i == s.size())
                 fail("an unterminated character reference", from);
             if (digits == 0)
                 fail("an empty character reference", from);
             if (!isXmlChar(value))
-                fail("a character reference to " + (value >= 0x110000 ? std::string("a number beyond U+10FFFF")
-                                                                    : codePoint(value)) +
+                fail("a character reference to " +
+                         (value >= 0x110000 ? std::string("a number beyond U+10FFFF") : codePoint(value)) +
                          ", which XML does not allow",
                      from);
             ++i;
@@ -306,7 +307,8 @@ private:
         i += 2;
         const std::string_view closing = name("an element name after '</'");
         if (closing != open.back())
-            fail("the end tag </" + std::string(closing) + "> does not match <" + std::string(open.back()) + ">",
+            fail("the end tag </" + std::string(closing) + "> does not match <" + std::string(open.back()) +
+                     ">",
                  from);
         skipSpace();
         expect(">", "'>' to end the end tag");
@@ -400,11 +402,11 @@ private:
         const std::size_t encodingAt = i;
         const std::string_view encoding = pseudo("encoding", false);
         if (i != encodingAt) {
-            const bool valid = !encoding.empty() && std::isalpha(static_cast<unsigned char>(encoding[0])) &&
-                               std::all_of(encoding.begin(), encoding.end(), [](char c) {
-                                   return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' ||
-                                          c == '-';
-                               });
+            const bool valid =
+                !encoding.empty() && std::isalpha(static_cast<unsigned char>(encoding[0])) &&
+                std::all_of(encoding.begin(), encoding.end(), [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+                });
             if (!valid)
                 fail("the encoding name in the XML declaration is not valid", encodingAt);
         }
@@ -427,8 +429,9 @@ private:
             else if (at("<?"))
                 processingInstruction();
             else if (at("<!DOCTYPE"))
-                fail(afterRoot ? "a document type declaration after the root element"
-                               : "a document type declaration (DOCTYPE), which project documents may not hold",
+                fail(afterRoot
+                         ? "a document type declaration after the root element"
+                         : "a document type declaration (DOCTYPE), which project documents may not hold",
                      i);
             else if (at("<") && !afterRoot)
                 return;
@@ -471,7 +474,9 @@ private:
             } else if (at("<?")) {
                 processingInstruction();
             } else if (at("<!")) {
-                fail(at("<!DOCTYPE") ? "a document type declaration inside an element" : "unexpected markup '<!'", i);
+                fail(at("<!DOCTYPE") ? "a document type declaration inside an element"
+                                     : "unexpected markup '<!'",
+                     i);
             } else {
                 startTag();
             }
@@ -489,7 +494,8 @@ std::string declaredEncoding(std::string_view text, std::size_t& at) {
     if (text.compare(0, 5, "<?xml") != 0 || text.size() < 6 || !isSpace(text[5]))
         return {};
     const std::size_t end = text.find("?>");
-    const std::string_view decl = text.substr(0, end == std::string_view::npos ? std::min<std::size_t>(text.size(), 256) : end);
+    const std::string_view decl =
+        text.substr(0, end == std::string_view::npos ? std::min<std::size_t>(text.size(), 256) : end);
     const std::size_t key = decl.find("encoding");
     if (key == std::string_view::npos)
         return {};
@@ -603,7 +609,8 @@ Decoded decodeDocument(std::string_view bytes) {
             return out;
         const std::string name = declaredEncoding(out.converted, nameAt);
         if (!name.empty() && name != "utf-16" && name != "utf-16le" && name != "utf-16be")
-            out.error = WellFormedError{"UTF-16 text that declares the encoding " + strovane::project::quoted(name, 40), nameAt};
+            out.error = WellFormedError{
+                "UTF-16 text that declares the encoding " + strovane::project::quoted(name, 40), nameAt};
         return out;
     }
     const bool mark = starts("\xEF\xBB\xBF");

@@ -1,7 +1,6 @@
 #include "update/updater_command.h"
 
 #include "platform/path_text.h"
-
 #include "platform/port_probe.h"
 #include "platform/process.h"
 

@@ -8,8 +8,8 @@ namespace strovane::update {
 
 UpdaterLauncher::UpdaterLauncher(LaunchServices services) : m_services(std::move(services)) {}
 
-WaitOutcome UpdaterLauncher::startAndWait(const std::string& program, const std::string& commandLine, bool hidden,
-                                          const std::vector<std::string>& arguments,
+WaitOutcome UpdaterLauncher::startAndWait(const std::string& program, const std::string& commandLine,
+                                          bool hidden, const std::vector<std::string>& arguments,
                                           const PollCallback& onPoll) {
     platform::ProcessRequest request;
     request.program = program;
@@ -55,7 +55,8 @@ std::string outcomeText(const WaitOutcome& outcome, std::uint32_t limitMs) {
         return "is still running after " + std::to_string(limitMs / 1000) + " s";
     if (outcome.signal != 0) {
         const std::string name = platform::signalName(outcome.signal);
-        return "was killed by signal " + std::to_string(outcome.signal) + (name.empty() ? "" : " (" + name + ")");
+        return "was killed by signal " + std::to_string(outcome.signal) +
+               (name.empty() ? "" : " (" + name + ")");
     }
     std::string text = "ended with status " + std::to_string(outcome.exitCode);
     if (platform::kWindows && outcome.exitCode > 255) {

@@ -24,7 +24,7 @@ struct WaitOutcome {
     std::uint32_t exitCode = 0; // meaningful only when result is Ended
     int signal = 0;             // the signal that killed the updater, 0 when it exited (POSIX)
     std::uint32_t elapsedMs = 0;
-    std::string outputFile;     // where the updater's output went, when it was sent to a file
+    std::string outputFile; // where the updater's output went, when it was sent to a file
 };
 
 // True when the updater ended by itself with status 0.

@@ -1,9 +1,8 @@
 #include "workspace/project_folders.h"
 
-#include "workspace/workspace.h"
-
-#include "platform/system.h"
 #include "platform/path_text.h"
+#include "platform/system.h"
+#include "workspace/workspace.h"
 
 #include <algorithm>
 #include <array>
@@ -14,11 +13,13 @@ namespace fs = std::filesystem;
 namespace strovane::workspace {
 namespace {
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equalsAsciiNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upperAscii(x) == upperAscii(y); });
 }
 
 bool isReservedDeviceName(std::string_view name) {

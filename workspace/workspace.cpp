@@ -1,19 +1,17 @@
 #include "workspace/workspace.h"
 
-#include "project/file_read.h"
 #include "platform/path_text.h"
+#include "project/file_read.h"
 #include "project/xml.h"
 #include "workspace/project_folders.h"
 #include "workspace/workspace_location.h"
 
-#include <pugixml.hpp>
-
 #include <cerrno>
 #include <fstream>
+#include <pugixml.hpp>
 #include <random>
 #include <stdexcept>
 #include <system_error>
-
 
 namespace fs = std::filesystem;
 
@@ -25,7 +23,8 @@ std::string join(const std::string& dir, const char* name) {
 }
 
 // The text of parent/child/grandchild, or nothing when any step is missing or unreadable.
-std::string lookup(pugi::xml_node root, const char* child, const char* grandchild, const std::string& fallback) {
+std::string lookup(pugi::xml_node root, const char* child, const char* grandchild,
+                   const std::string& fallback) {
     try {
         const pugi::xml_node el = project::xml::child(project::xml::child(root, child), grandchild);
         if (!el)
@@ -62,7 +61,8 @@ std::string createFolderIfMissing(const std::string& dir, bool parents) {
 std::string folderWriteProblem(const fs::path& dir) {
     std::error_code ec;
     fs::path folder = dir;
-    while (!fs::exists(fs::symlink_status(folder, ec)) && folder.has_parent_path() && folder.parent_path() != folder)
+    while (!fs::exists(fs::symlink_status(folder, ec)) && folder.has_parent_path() &&
+           folder.parent_path() != folder)
         folder = folder.parent_path();
     if (!fs::is_directory(folder, ec))
         return {}; // what stands in the way is reported when the folder is created

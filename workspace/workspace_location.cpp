@@ -28,7 +28,9 @@ fs::path runningExecutableFolder() {
     }
 }
 
-std::string desktopEntryName() { return std::string(STROVANE_DESKTOP_ID) + ".desktop"; }
+std::string desktopEntryName() {
+    return std::string(STROVANE_DESKTOP_ID) + ".desktop";
+}
 
 bool isInstalledLayout(const fs::path& exeDir) {
     const fs::path dir = withoutTrailingSeparator(exeDir);

@@ -28,12 +28,14 @@ AppWindows::AppWindows(workspace::Workspace& workspace, widgets::MessageBoxes& m
     updateDevice = new update::UpdateDialog(
         messages, workspace, [] { return platform::probePorts(); }, platform::createSerialDevice,
         [main](const std::string& program, const std::string& parameters, bool hidden,
-               const std::vector<std::string>& arguments, const update::UpdaterLauncher::PollCallback& onPoll) {
+               const std::vector<std::string>& arguments,
+               const update::UpdaterLauncher::PollCallback& onPoll) {
             return main->startAndWait(program, parameters, hidden, arguments, onPoll);
         },
         owner);
 
-    mainWindow->setDialogs({newProject, openProject, about, communication, receivePdos, transmitPdos, updateDevice});
+    mainWindow->setDialogs(
+        {newProject, openProject, about, communication, receivePdos, transmitPdos, updateDevice});
 }
 
 AppWindows::~AppWindows() = default;

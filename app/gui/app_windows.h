@@ -29,8 +29,8 @@ class MainWindow;
 // The program's eight windows, created once in this order and kept until the end.
 struct AppWindows {
     // `workspaceDir`: the workspace folder, or empty for the executable's folder.
-    AppWindows(workspace::Workspace& workspace, widgets::MessageBoxes& messages, const std::filesystem::path& exeDir,
-               const std::filesystem::path& workspaceDir = {});
+    AppWindows(workspace::Workspace& workspace, widgets::MessageBoxes& messages,
+               const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir = {});
     ~AppWindows();
 
     std::unique_ptr<MainWindow> mainWindow;

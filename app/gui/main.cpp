@@ -1,6 +1,6 @@
 // Strovane: configures the GW40518 CANopen / serial converter.
-#include "app/gui/app_windows.h"
 #include "app/command_line.h"
+#include "app/gui/app_windows.h"
 #include "app/gui/main_window.h"
 #include "app/gui/strovane_application.h"
 #include "app/gui/workspace_lock.h"
@@ -17,7 +17,6 @@
 #include <QIcon>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -33,7 +32,8 @@ int main(int argc, char** argv) {
     // alike, the options themselves being ASCII.
     if (args != nativeArgs)
         cl.qtArguments = strovane::app::parseCommandLine(nativeArgs).qtArguments;
-    const strovane::workspace::WorkspaceLocation location = strovane::workspace::chooseWorkspace(cl.workspace);
+    const strovane::workspace::WorkspaceLocation location =
+        strovane::workspace::chooseWorkspace(cl.workspace);
     switch (cl.action) {
     case CommandLine::Action::Help:
         std::cout << strovane::app::usageText(strovane::platform::utf8FromPath(location.folder) + " (" +
@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     strovane::widgets::QtMessageBoxes messages;
     app.setMessages(&messages);
     if (location.folder.empty()) {
-        messages.error(QStringLiteral("Error! The system names no folder for the user's data (HOME is not set)."),
-                       QStringLiteral("Start Strovane with --workspace DIR to name the workspace folder."));
+        messages.error(
+            QStringLiteral("Error! The system names no folder for the user's data (HOME is not set)."),
+            QStringLiteral("Start Strovane with --workspace DIR to name the workspace folder."));
         return 1;
     }
 
@@ -78,8 +79,9 @@ int main(int argc, char** argv) {
     strovane::workspace::createFolderIfMissing(strovane::platform::utf8FromPath(location.folder), true);
     strovane::app::WorkspaceLock lock(location.folder);
     if (const std::optional<QString> inUse = lock.acquire()) {
-        messages.error(*inUse, QStringLiteral("Strovane is already open on this workspace. Use that window, or "
-                                              "start Strovane with --workspace DIR to use another folder."));
+        messages.error(*inUse,
+                       QStringLiteral("Strovane is already open on this workspace. Use that window, or "
+                                      "start Strovane with --workspace DIR to use another folder."));
         return 1;
     }
 

@@ -46,13 +46,15 @@ QLabel* stepLabel(QWidget* parent, int step) {
 QAbstractButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry,
                         const char* glyph = nullptr) {
     return widgets::makeFormButton(parent, QString::fromLatin1(name), QString::fromLatin1(caption), geometry,
-                                   glyph ? QString::fromLatin1(glyph) : QString(), widgets::FormButtonLook::Dialog);
+                                   glyph ? QString::fromLatin1(glyph) : QString(),
+                                   widgets::FormButtonLook::Dialog);
 }
 
 } // namespace
 
 MainWindow::MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& messages,
-                       const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir, QWidget* parent)
+                       const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir,
+                       QWidget* parent)
     : QWidget(parent), m_workspace(workspace), m_messages(messages) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -62,15 +64,19 @@ MainWindow::MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& m
     for (int step = 1; step <= 5; ++step)
         m_stepLabels[std::size_t(step - 1)] = stepLabel(this, step);
     m_newProjectButton = button(this, "newProjectButton", "New project", kNewProjectButton, "NEWPROJECT");
-    m_openProjectButton = button(this, "openProjectButton", "Open project", kOpenProjectButton, "OPENPROJECT");
+    m_openProjectButton =
+        button(this, "openProjectButton", "Open project", kOpenProjectButton, "OPENPROJECT");
     m_aboutButton = button(this, "aboutButton", "About", kAboutButton, "ABOUT");
     m_aboutButton->setToolTip(QStringLiteral("About"));
     m_closeButton = button(this, "closeButton", "X", kCloseButton);
     m_closeButton->setToolTip(QStringLiteral("Close"));
-    m_communicationButton = button(this, "communicationButton", "Set Communication", kCommunicationButton, "SETCOMM");
+    m_communicationButton =
+        button(this, "communicationButton", "Set Communication", kCommunicationButton, "SETCOMM");
     m_receivePdoButton = button(this, "receivePdoButton", "Set Translate PDO", kReceivePdoButton, "SETRPDO");
-    m_transmitPdoButton = button(this, "transmitPdoButton", "Set Transmit PDO", kTransmitPdoButton, "SETTPDO");
-    m_updateDeviceButton = button(this, "updateDeviceButton", "Update Device", kUpdateDeviceButton, "UPDATEDEVICE");
+    m_transmitPdoButton =
+        button(this, "transmitPdoButton", "Set Transmit PDO", kTransmitPdoButton, "SETTPDO");
+    m_updateDeviceButton =
+        button(this, "updateDeviceButton", "Update Device", kUpdateDeviceButton, "UPDATEDEVICE");
 
     m_websiteLink = new widgets::ClickLabel(this);
     m_websiteLink->setObjectName(QStringLiteral("websiteLink"));
@@ -89,15 +95,18 @@ MainWindow::MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& m
     connect(m_closeButton, &QAbstractButton::clicked, this, &QWidget::close);
     connect(m_communicationButton, &QAbstractButton::clicked, this,
             [this] { openStepDialog(m_dialogs.communication); });
-    connect(m_receivePdoButton, &QAbstractButton::clicked, this, [this] { openStepDialog(m_dialogs.receivePdos); });
-    connect(m_transmitPdoButton, &QAbstractButton::clicked, this, [this] { openStepDialog(m_dialogs.transmitPdos); });
+    connect(m_receivePdoButton, &QAbstractButton::clicked, this,
+            [this] { openStepDialog(m_dialogs.receivePdos); });
+    connect(m_transmitPdoButton, &QAbstractButton::clicked, this,
+            [this] { openStepDialog(m_dialogs.transmitPdos); });
     connect(m_updateDeviceButton, &QAbstractButton::clicked, this, [this] {
         if (projectOpenOrSaySo())
             updateDevice();
     });
 
-    QAbstractButton* order[] = {m_newProjectButton,    m_openProjectButton, m_aboutButton,       m_closeButton,
-                                m_communicationButton, m_receivePdoButton,  m_transmitPdoButton, m_updateDeviceButton};
+    QAbstractButton* order[] = {m_newProjectButton,  m_openProjectButton,   m_aboutButton,
+                                m_closeButton,       m_communicationButton, m_receivePdoButton,
+                                m_transmitPdoButton, m_updateDeviceButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -111,13 +120,15 @@ void MainWindow::startUp(const std::filesystem::path& exeDir, const std::filesys
                          QStringLiteral("Projects cannot be created or opened there. Start Strovane with "
                                         "--workspace DIR to use another folder."));
     if (!m_workspace.writeProblem.empty())
-        m_messages.error(QString::fromStdString(m_workspace.writeProblem),
-                         QStringLiteral("Projects cannot be created or saved there, and the last project is not "
-                                        "remembered. Start Strovane with --workspace DIR to use another folder."));
+        m_messages.error(
+            QString::fromStdString(m_workspace.writeProblem),
+            QStringLiteral("Projects cannot be created or saved there, and the last project is not "
+                           "remembered. Start Strovane with --workspace DIR to use another folder."));
     for (const std::string& problem : problems)
-        m_messages.error(QString::fromUtf8(problem),
-                         QStringLiteral("The last project is not reopened; the settings file is written anew when "
-                                        "Strovane closes."));
+        m_messages.error(
+            QString::fromUtf8(problem),
+            QStringLiteral("The last project is not reopened; the settings file is written anew when "
+                           "Strovane closes."));
     updateTitle();
 }
 
@@ -171,20 +182,23 @@ void MainWindow::updateDevice() {
         m_dialogs.updateDevice->exec();
 }
 
-update::WaitOutcome MainWindow::startAndWait(const std::string& program, const std::string& commandLine, bool hidden,
-                                             const std::vector<std::string>& arguments,
+update::WaitOutcome MainWindow::startAndWait(const std::string& program, const std::string& commandLine,
+                                             bool hidden, const std::vector<std::string>& arguments,
                                              const update::UpdaterLauncher::PollCallback& onPoll) {
     return update::UpdaterLauncher().startAndWait(program, commandLine, hidden, arguments, onPoll);
 }
 
-void MainWindow::openWebsite() { workspace::openMakerWebPage(); }
+void MainWindow::openWebsite() {
+    workspace::openMakerWebPage();
+}
 
 void MainWindow::saveOnClose() {
     try {
         m_workspace.saveSettings();
     } catch (const std::exception& e) {
         // The program still closes; the user learns that the last project was not remembered.
-        m_messages.error(QStringLiteral("Error! The settings could not be saved."), QString::fromUtf8(e.what()));
+        m_messages.error(QStringLiteral("Error! The settings could not be saved."),
+                         QString::fromUtf8(e.what()));
     }
 }
 

@@ -4,7 +4,6 @@
 #include "update/updater_launcher.h"
 
 #include <QWidget>
-
 #include <array>
 #include <filesystem>
 #include <string>
@@ -43,8 +42,9 @@ public:
 
     // Lays out the window and runs the workspace start-up for the executable's folder `exeDir`,
     // with the workspace in `workspaceDir` (empty: beside the executable).
-    MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& messages, const std::filesystem::path& exeDir,
-               const std::filesystem::path& workspaceDir = {}, QWidget* parent = nullptr);
+    MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& messages,
+               const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir = {},
+               QWidget* parent = nullptr);
 
     void setDialogs(const Dialogs& dialogs) { m_dialogs = dialogs; }
 

@@ -9,7 +9,9 @@ namespace strovane::app {
 namespace {
 
 // The path as the system writes it, exactly (wide names on Windows, bytes elsewhere).
-QString pathText(const std::filesystem::path& path) { return QDir::toNativeSeparators(QFileInfo(path).filePath()); }
+QString pathText(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).filePath());
+}
 
 // Whether a lock file's host is this machine: Qt writes the host name, on Windows the computer
 // name (COMPUTERNAME, which may differ from the host name in letter case or length).

@@ -2,7 +2,6 @@
 
 #include <QLockFile>
 #include <QString>
-
 #include <filesystem>
 #include <optional>
 

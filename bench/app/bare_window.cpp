@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdlib>
 
 int main(int argc, char** argv) {

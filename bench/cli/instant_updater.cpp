@@ -1,2 +1,4 @@
 // Stands in for the updater in the update benchmark: takes any arguments and exits at once.
-int main() { return 0; }
+int main() {
+    return 0;
+}

@@ -42,7 +42,8 @@ struct Project {
         ws.transmitPdoFile = ws.projectDir + "/TPDOs.xml";
         std::vector<project::PdoRow> rows;
         for (int i = 0; i < receiveRows; ++i)
-            rows.push_back({"0x" + std::to_string(181 + i % 500), "8", "Mnemonic of entry " + std::to_string(i + 1)});
+            rows.push_back(
+                {"0x" + std::to_string(181 + i % 500), "8", "Mnemonic of entry " + std::to_string(i + 1)});
         project::writePdoTable(ws.receivePdoFile, project::kReceiveRoot, rows);
         project::ParGenValues values;
         project::writeParGen(ws.parGenFile, values);

@@ -9,10 +9,9 @@
 #include "project/pdo_document.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <pugixml.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,7 +28,8 @@ struct BenchProject {
         fs::create_directories(dir / "bin");
         std::vector<PdoRow> table;
         for (std::size_t i = 0; i < rows; ++i)
-            table.push_back({"0x" + std::to_string(180 + i % 1800), std::to_string(1 + i % 8), "Row " + std::to_string(i)});
+            table.push_back({"0x" + std::to_string(180 + i % 1800), std::to_string(1 + i % 8),
+                             "Row " + std::to_string(i)});
         writePdoTable(dir / "RPDOs.xml", kReceiveRoot, table);
         writePdoTable(dir / "TPDOs.xml", kTransmitRoot, table);
         if (parameters) {

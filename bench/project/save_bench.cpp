@@ -12,7 +12,6 @@
 #include "project/pdo_document.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +42,10 @@ struct BenchProject {
         values.setOperational = true;
         values.serialBaud = 5;
         values.serialParity = 1;
-        receive = {{"0x201", "8", "Speed set"}, {"0x301", "2", "Mode"}, {"0x401", "4", "Torque"}, {"0x501", "1", "Reset"}};
+        receive = {{"0x201", "8", "Speed set"},
+                   {"0x301", "2", "Mode"},
+                   {"0x401", "4", "Torque"},
+                   {"0x501", "1", "Reset"}};
         transmit = {{"0x181", "8", "Speed"}, {"0x281", "4", "Status"}, {"0x381", "2", "Alarm"}};
         const ProjectFiles files = ProjectFiles::inFolder(dir);
         writeParGen(files.parGen, values);
@@ -82,8 +84,10 @@ struct SavedFile {
 const std::vector<SavedFile>& savedFiles() {
     static const std::vector<SavedFile> files = {
         {"ParGen.xml", [](const BenchProject& p) { writeParGen(p.dir / "ParGen.xml", p.values); }},
-        {"RPDOs.xml", [](const BenchProject& p) { writePdoTable(p.dir / "RPDOs.xml", kReceiveRoot, p.receive); }},
-        {"TPDOs.xml", [](const BenchProject& p) { writePdoTable(p.dir / "TPDOs.xml", kTransmitRoot, p.transmit); }},
+        {"RPDOs.xml",
+         [](const BenchProject& p) { writePdoTable(p.dir / "RPDOs.xml", kReceiveRoot, p.receive); }},
+        {"TPDOs.xml",
+         [](const BenchProject& p) { writePdoTable(p.dir / "TPDOs.xml", kTransmitRoot, p.transmit); }},
         {"bin/bank.bin", [](const BenchProject& p) { p.image.saveBankBin(p.dir); }},
     };
     return files;
@@ -102,24 +106,34 @@ void unflushedReplace(const fs::path& target, const std::string& bytes) {
 void registerBenchmarks() {
     for (const SavedFile& file : savedFiles()) {
         const std::string name = file.name;
-        benchmark::RegisterBenchmark(("Save/" + name).c_str(), [&file](benchmark::State& state) {
-            const BenchProject& p = project();
-            for (auto _ : state)
-                file.save(p);
-            state.counters["bytes"] = static_cast<double>(p.bytesOf(file.name).size());
-        })->UseRealTime()->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Durable/" + name).c_str(), [name](benchmark::State& state) {
-            const BenchProject& p = project();
-            const std::string bytes = p.bytesOf(name);
-            for (auto _ : state)
-                writeFileAtomically(p.dir / name, bytes);
-        })->UseRealTime()->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Unflushed/" + name).c_str(), [name](benchmark::State& state) {
-            const BenchProject& p = project();
-            const std::string bytes = p.bytesOf(name);
-            for (auto _ : state)
-                unflushedReplace(p.dir / name, bytes);
-        })->UseRealTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Save/" + name).c_str(),
+                                     [&file](benchmark::State& state) {
+                                         const BenchProject& p = project();
+                                         for (auto _ : state)
+                                             file.save(p);
+                                         state.counters["bytes"] =
+                                             static_cast<double>(p.bytesOf(file.name).size());
+                                     })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Durable/" + name).c_str(),
+                                     [name](benchmark::State& state) {
+                                         const BenchProject& p = project();
+                                         const std::string bytes = p.bytesOf(name);
+                                         for (auto _ : state)
+                                             writeFileAtomically(p.dir / name, bytes);
+                                     })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Unflushed/" + name).c_str(),
+                                     [name](benchmark::State& state) {
+                                         const BenchProject& p = project();
+                                         const std::string bytes = p.bytesOf(name);
+                                         for (auto _ : state)
+                                             unflushedReplace(p.dir / name, bytes);
+                                     })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 

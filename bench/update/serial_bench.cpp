@@ -2,8 +2,8 @@
 //   BM_Write*/BM_Read*  bulk throughput through SerialPort against plain write/read on the same pair
 //   BM_RxCharLatency    a byte written at the master until onRxChar runs (median, p99 counters)
 //   BM_IdleCpu          CPU used by an open, idle port with every event monitored (% of a core)
-#include "tests/update/main_thread_queue.h"
 #include "tests/support/pty_pair.h"
+#include "tests/update/main_thread_queue.h"
 #include "update/serial_port.h"
 
 #include <algorithm>

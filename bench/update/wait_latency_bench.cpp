@@ -10,11 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -76,8 +75,9 @@ int main(int argc, char** argv) {
             latencyMs.push_back(static_cast<double>(end - exited) / 1e6);
         }
         std::sort(latencyMs.begin(), latencyMs.end());
-        std::printf("%s: wait end after updater exit over %d runs: median %.2f ms, min %.2f ms, max %.2f ms\n",
-                    label, runs, latencyMs[latencyMs.size() / 2], latencyMs.front(), latencyMs.back());
+        std::printf(
+            "%s: wait end after updater exit over %d runs: median %.2f ms, min %.2f ms, max %.2f ms\n", label,
+            runs, latencyMs[latencyMs.size() / 2], latencyMs.front(), latencyMs.back());
     };
     measure(launcher, "system pause (wakes on exit)");
     measure(plainLauncher, "plain 10 ms sleep");

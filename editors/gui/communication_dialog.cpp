@@ -2,8 +2,8 @@
 
 #include "editors/gui/dialog_button.h"
 #include "platform/path_text.h"
-#include "widgets/gui/form_controls.h"
 #include "project/par_gen_checks.h"
+#include "widgets/gui/form_controls.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/message_boxes.h"
 #include "widgets/gui/window_style.h"
@@ -96,7 +96,8 @@ void selectIndex(QComboBox* list, int index) {
 
 } // namespace
 
-CommunicationDialog::CommunicationDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages, QWidget* parent)
+CommunicationDialog::CommunicationDialog(const workspace::Workspace& workspace,
+                                         widgets::MessageBoxes& messages, QWidget* parent)
     : QDialog(parent), m_workspace(workspace), m_messages(messages) {
     setObjectName(QStringLiteral("communicationDialog"));
     setWindowTitle(QStringLiteral("Set Communication"));
@@ -111,10 +112,10 @@ CommunicationDialog::CommunicationDialog(const workspace::Workspace& workspace, 
     QLabel* canBaudLabel = addLabel(canopenGroup, "Baudrate", kCanBaudLabel);
     m_canBaudList = addList(canopenGroup, "canBaudList", kCanBaudList, project::kCanopenBaudTexts);
     widgets::labelField(canBaudLabel, m_canBaudList);
-    m_setOperationalCheck =
-        addCheck(canopenGroup, "setOperationalCheck", "Set Operational State at Start-Up", kSetOperationalCheck);
-    m_setOperationalNetworkCheck = addCheck(canopenGroup, "setOperationalNetworkCheck", "Network State at Start-Up",
-                                            kSetOperationalNetworkCheck);
+    m_setOperationalCheck = addCheck(canopenGroup, "setOperationalCheck", "Set Operational State at Start-Up",
+                                     kSetOperationalCheck);
+    m_setOperationalNetworkCheck = addCheck(canopenGroup, "setOperationalNetworkCheck",
+                                            "Network State at Start-Up", kSetOperationalNetworkCheck);
     QLabel* delayLabel = addLabel(canopenGroup, "Delay", kDelayLabel);
     m_startDelayEdit = addEdit(canopenGroup, "startDelayEdit", kStartDelayEdit);
     widgets::labelField(delayLabel, m_startDelayEdit);

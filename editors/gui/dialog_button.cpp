@@ -5,7 +5,8 @@
 namespace strovane::editors {
 
 widgets::HoverButton* makeDialogButton(QWidget* parent, const char* objectName, const char* caption,
-                                     const char* glyph, const QRect& geometry, widgets::ColorRef fontColor) {
+                                       const char* glyph, const QRect& geometry,
+                                       widgets::ColorRef fontColor) {
     auto* button = new widgets::HoverButton(parent);
     button->setObjectName(QString::fromUtf8(objectName));
     button->setGeometry(geometry);

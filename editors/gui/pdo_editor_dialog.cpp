@@ -3,15 +3,14 @@
 #include "editors/gui/dialog_button.h"
 #include "editors/gui/pdo_grid.h"
 #include "platform/path_text.h"
+#include "widgets/gui/colour_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/message_boxes.h"
-#include "widgets/gui/colour_panel.h"
 #include "widgets/gui/window_style.h"
 #include "workspace/workspace.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace strovane::editors {
@@ -55,7 +54,7 @@ PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace:
 
     const widgets::ColorRef fontColor = layout.darkCaptions ? kDarkText : widgets::kSysWindowText;
     m_okButton = makeDialogButton(m_buttonBar, "okButton", "OK", "OK",
-                               QRect(layout.okLeft, kButtonTop, layout.okWidth, kButtonHeight), fontColor);
+                                  QRect(layout.okLeft, kButtonTop, layout.okWidth, kButtonHeight), fontColor);
     widgets::HoverButton* cancel =
         makeDialogButton(m_buttonBar, "cancelButton", "Cancel", "CANCEL",
                          QRect(layout.cancelLeft, kButtonTop, layout.cancelWidth, kButtonHeight), fontColor);
@@ -88,7 +87,8 @@ void PdoEditorDialog::showEvent(QShowEvent* event) {
 }
 
 const std::string& PdoEditorDialog::documentPath() const {
-    return m_layout.kind == project::PdoTableKind::Receive ? m_workspace.receivePdoFile : m_workspace.transmitPdoFile;
+    return m_layout.kind == project::PdoTableKind::Receive ? m_workspace.receivePdoFile
+                                                           : m_workspace.transmitPdoFile;
 }
 
 void PdoEditorDialog::loadTable() {
@@ -115,8 +115,8 @@ void PdoEditorDialog::loadTable() {
 std::vector<project::PdoRow> PdoEditorDialog::gridRows() const {
     std::vector<project::PdoRow> rows;
     for (int r = 1; r <= m_grid->entryRows(); ++r)
-        rows.push_back(
-            {m_grid->cellText(1, r).toStdString(), m_grid->cellText(2, r).toStdString(), m_grid->cellText(3, r).toStdString()});
+        rows.push_back({m_grid->cellText(1, r).toStdString(), m_grid->cellText(2, r).toStdString(),
+                        m_grid->cellText(3, r).toStdString()});
     return rows;
 }
 
@@ -157,7 +157,9 @@ void PdoEditorDialog::save() {
     done(1);
 }
 
-std::int32_t PdoEditorDialog::rowCount() const { return m_grid->entryRows(); }
+std::int32_t PdoEditorDialog::rowCount() const {
+    return m_grid->entryRows();
+}
 
 void PdoEditorDialog::reject() {
     done(2);

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStyleOptionViewItem>
-
 #include <algorithm>
 
 namespace strovane::editors {
@@ -37,13 +36,14 @@ void setUpHeader(QHeaderView* header, const QColor& face, const QColor& text, co
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMinimumSectionSize(1);
-    header->setStyleSheet(QStringLiteral("QHeaderView { background-color: %5; border: none; }"
-                                         "QHeaderView::section { background-color: %1; color: %2; border: none;"
-                                         " border-right: 1px solid %3; border-bottom: 1px solid %3;"
-                                         " padding: 0px 0px 0px %4px; font-weight: bold; }")
-                              .arg(face.name(), text.name(), line.name())
-                              .arg(kTextIndent)
-                              .arg(empty.name()));
+    header->setStyleSheet(
+        QStringLiteral("QHeaderView { background-color: %5; border: none; }"
+                       "QHeaderView::section { background-color: %1; color: %2; border: none;"
+                       " border-right: 1px solid %3; border-bottom: 1px solid %3;"
+                       " padding: 0px 0px 0px %4px; font-weight: bold; }")
+            .arg(face.name(), text.name(), line.name())
+            .arg(kTextIndent)
+            .arg(empty.name()));
 }
 
 } // namespace
@@ -63,8 +63,8 @@ PdoGrid::PdoGrid(QWidget* parent) : QTableWidget(parent), m_corner(new QLabel(th
 
     QStyleOptionViewItem option;
     option.initFrom(this);
-    const QColor line = QColor::fromRgb(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const QColor line =
+        QColor::fromRgb(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     const QColor face = palette().color(QPalette::Button);
     const QColor text = palette().color(QPalette::ButtonText);
     // Past the last row or column the grid shows the window colour, as the cells' own area does.
@@ -135,7 +135,8 @@ void PdoGrid::resetCells(int columns, int rows) {
     }
     for (int r = 0; r < entryRowCount; ++r)
         setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
-    setCurrentCell(entryRowCount > 0 && entryColumns > 0 ? 0 : -1, entryRowCount > 0 && entryColumns > 0 ? 0 : -1);
+    setCurrentCell(entryRowCount > 0 && entryColumns > 0 ? 0 : -1,
+                   entryRowCount > 0 && entryColumns > 0 ? 0 : -1);
 }
 
 QPoint PdoGrid::currentCellPosition() const {

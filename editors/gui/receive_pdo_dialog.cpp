@@ -18,7 +18,8 @@ constexpr PdoEditorLayout kReceiveLayout{
 
 } // namespace
 
-ReceivePdoDialog::ReceivePdoDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages, QWidget* parent)
+ReceivePdoDialog::ReceivePdoDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages,
+                                   QWidget* parent)
     : PdoEditorDialog(kReceiveLayout, workspace, messages, parent) {}
 
 } // namespace strovane::editors

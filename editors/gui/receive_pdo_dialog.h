@@ -9,7 +9,8 @@ namespace strovane::editors {
 class ReceivePdoDialog : public PdoEditorDialog {
     Q_OBJECT
 public:
-    ReceivePdoDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages, QWidget* parent = nullptr);
+    ReceivePdoDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages,
+                     QWidget* parent = nullptr);
 };
 
 } // namespace strovane::editors

@@ -18,7 +18,8 @@ constexpr PdoEditorLayout kTransmitLayout{
 
 } // namespace
 
-TransmitPdoDialog::TransmitPdoDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages, QWidget* parent)
+TransmitPdoDialog::TransmitPdoDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages,
+                                     QWidget* parent)
     : PdoEditorDialog(kTransmitLayout, workspace, messages, parent) {}
 
 } // namespace strovane::editors

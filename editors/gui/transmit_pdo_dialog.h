@@ -9,7 +9,8 @@ namespace strovane::editors {
 class TransmitPdoDialog : public PdoEditorDialog {
     Q_OBJECT
 public:
-    TransmitPdoDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages, QWidget* parent = nullptr);
+    TransmitPdoDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages,
+                      QWidget* parent = nullptr);
 };
 
 } // namespace strovane::editors

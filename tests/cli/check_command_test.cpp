@@ -44,9 +44,7 @@ protected:
     CliRun run(const std::vector<std::string>& args) {
         return runProcess(STROVANE_CLI_PATH, args, m_dir.path());
     }
-    CliRun check() {
-        return run({"check", m_project.string()});
-    }
+    CliRun check() { return run({"check", m_project.string()}); }
 
     TempDir m_dir;
     fs::path m_project = m_dir / "PROJECTS" / "Line 1";
@@ -130,15 +128,18 @@ TEST_F(CheckCommandTest, TextAfterAnEmptyCobIdIsAProblem) {
           "Mnemonic=\"\"/><row COB-ID=\"5000\" Dimension=\"0\" Mnemonic=\"\"/></TPDO>");
     const CliRun r = check();
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_EQ(r.out, "TPDOs.xml, row 2: the COB-ID is empty, so the table would end here, but row 3 holds text\n"
-                     "TPDOs.xml, row 2: COB-ID \"\" is not a number; compose stops at this row\n"
-                     "2 problems found\n");
+    EXPECT_EQ(r.out,
+              "TPDOs.xml, row 2: the COB-ID is empty, so the table would end here, but row 3 holds text\n"
+              "TPDOs.xml, row 2: COB-ID \"\" is not a number; compose stops at this row\n"
+              "2 problems found\n");
 
-    write("TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"1\" Mnemonic=\"\"/><row COB-ID=\"\" Dimension=\"\" "
-                       "Mnemonic=\"spare\"/></TPDO>");
-    EXPECT_NE(check().out.find("TPDOs.xml, row 2: the COB-ID is empty, so the table would end here, but the row "
-                               "holds text\n"),
-              std::string::npos);
+    write("TPDOs.xml",
+          "<TPDO><row COB-ID=\"1\" Dimension=\"1\" Mnemonic=\"\"/><row COB-ID=\"\" Dimension=\"\" "
+          "Mnemonic=\"spare\"/></TPDO>");
+    EXPECT_NE(
+        check().out.find("TPDOs.xml, row 2: the COB-ID is empty, so the table would end here, but the row "
+                         "holds text\n"),
+        std::string::npos);
 }
 
 TEST_F(CheckCommandTest, CleanCheckMeansComposeSucceeds) {
@@ -160,8 +161,8 @@ TEST_F(CheckCommandTest, CleanCheckMeansComposeSucceeds) {
         {"row 12 without Dimension", rows(12, "<row COB-ID=\"7\" Mnemonic=\"\"/>"), 1, 1,
          "RPDOs.xml, row 12: attribute \"Dimension\" is missing\n"},
         // The editor shows and checks every row, so check does too, though compose takes it.
-        {"row 11 out of the editor's range", rows(11, "<row COB-ID=\"9999\" Dimension=\"0\" Mnemonic=\"\"/>"), 1,
-         0, "RPDOs.xml, row 11: The COB-ID must be between 0x000 and 0x7FF\n"},
+        {"row 11 out of the editor's range", rows(11, "<row COB-ID=\"9999\" Dimension=\"0\" Mnemonic=\"\"/>"),
+         1, 0, "RPDOs.xml, row 11: The COB-ID must be between 0x000 and 0x7FF\n"},
         {"twelve good rows", rows(13, ""), 0, 0, "no problems found\n"},
     };
     for (const Case& c : cases) {
@@ -184,11 +185,15 @@ TEST_F(CheckCommandTest, MoreRowsThanTheImageCountsAreAWarning) {
         unsigned char countByte;
     } const cases[] = {
         {255, nullptr, 255},
-        {256, "warning: RPDOs.xml holds 256 rows, more than the image's one-byte count of them can hold: it holds 0 "
-              "(the low 8 bits)\n",
+        {256,
+         "warning: RPDOs.xml holds 256 rows, more than the image's one-byte count of them can hold: it holds "
+         "0 "
+         "(the low 8 bits)\n",
          0},
-        {300, "warning: RPDOs.xml holds 300 rows, more than the image's one-byte count of them can hold: it holds 44 "
-              "(the low 8 bits)\n",
+        {300,
+         "warning: RPDOs.xml holds 300 rows, more than the image's one-byte count of them can hold: it holds "
+         "44 "
+         "(the low 8 bits)\n",
          44},
     };
     for (const Case& c : cases) {

@@ -5,12 +5,10 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,7 +22,8 @@ class CliPosixTest : public ::testing::Test {
 protected:
     CliPosixTest() {
         fs::create_directories(m_project / "bin");
-        writeFile(m_project / "TPDOs.xml", "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"b\"/></TPDO>");
+        writeFile(m_project / "TPDOs.xml",
+                  "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"b\"/></TPDO>");
     }
     strovane::testing::ProcessRun run(const std::vector<std::string>& args) {
         return runProcess(STROVANE_CLI_PATH, args, m_dir.path());
@@ -39,8 +38,9 @@ TEST_F(CliPosixTest, FifoDocumentIsRefusedAtOnce) {
         SCOPED_TRACE(command);
         const auto r = run({command, m_project.string()});
         EXPECT_EQ(r.code, 1);
-        EXPECT_NE((r.err + r.out).find((m_project / "RPDOs.xml").string() + ": not a regular file but a FIFO"),
-                  std::string::npos)
+        EXPECT_NE(
+            (r.err + r.out).find((m_project / "RPDOs.xml").string() + ": not a regular file but a FIFO"),
+            std::string::npos)
             << r.err << r.out;
     }
     EXPECT_FALSE(fs::exists(m_project / "bin" / "bank.bin"));

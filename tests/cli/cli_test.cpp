@@ -1,11 +1,10 @@
-#include "support/symlinks.h"
 #include "support/file_bytes.h"
 #include "support/run_process.h"
+#include "support/symlinks.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -70,7 +69,8 @@ TEST_F(CliTest, DocumentsThatBeginWithADeclarationComposeAndCheckAsWithout) {
     write("RPDOs.xml", prolog + "<RPDO><row COB-ID=\"zz\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>");
     const CliRun check = run({"check", m_project.string()});
     EXPECT_EQ(check.code, 1) << check.out;
-    EXPECT_NE(check.out.find("RPDOs.xml, row 1: The COB-ID must be between 0x000 and 0x7FF"), std::string::npos)
+    EXPECT_NE(check.out.find("RPDOs.xml, row 1: The COB-ID must be between 0x000 and 0x7FF"),
+              std::string::npos)
         << check.out;
 }
 
@@ -96,9 +96,11 @@ TEST_F(CliTest, BadInputFailsWithTheWindowsMessageAndKeepsTheOldImage) {
     const std::string parGenPath = (m_project / "ParGen.xml").string();
     const Case cases[] = {
         {"missing Dimension", "RPDOs.xml",
-         "<RPDO><row COB-ID=\"1\" Dimension=\"1\"/><row COB-ID=\"2\" Dimension=\"1\"/><row COB-ID=\"3\"/></RPDO>",
+         "<RPDO><row COB-ID=\"1\" Dimension=\"1\"/><row COB-ID=\"2\" Dimension=\"1\"/><row "
+         "COB-ID=\"3\"/></RPDO>",
          "RPDOs.xml, row 3: attribute \"Dimension\" is missing"},
-        {"COB-ID not a number", "TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"1\"/><row COB-ID=\"0x\" Dimension=\"1\"/></TPDO>",
+        {"COB-ID not a number", "TPDOs.xml",
+         "<TPDO><row COB-ID=\"1\" Dimension=\"1\"/><row COB-ID=\"0x\" Dimension=\"1\"/></TPDO>",
          "TPDOs.xml, row 2: COB-ID \"0x\" is not a number"},
         {"malformed ParGen.xml", "ParGen.xml", "<Par_Gen>\n<CANopen_ID>1</CANopen_Baud>",
          parGenPath + ": the end tag </CANopen_Baud> does not match <CANopen_ID> at line 2, column 14"},
@@ -126,7 +128,8 @@ TEST_F(CliTest, UnwritableImageFailsWithThePathAndTheSystemError) {
     EXPECT_EQ(r.err, bank().string() + ": Permission denied\n");
     EXPECT_EQ(readFile(bank()), "older image");
 
-    fs::permissions(bank(), fs::perms::owner_write, fs::perm_options::add); // Windows removes no read-only file
+    fs::permissions(bank(), fs::perms::owner_write,
+                    fs::perm_options::add); // Windows removes no read-only file
     fs::remove(bank());
     fs::remove(m_project / "bin");
     r = run({"compose", m_project.string()});
@@ -185,32 +188,34 @@ TEST_F(CliTest, DumpDecodesTheWorkedExample) {
     ASSERT_EQ(run({"compose", m_project.string()}).code, 0);
     const CliRun r = run({"dump", bank().string()});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, bank().string() + ": 33 bytes\n"
-                                       "header: receive entries at 12, transmit entries at 18, parameter block at 21\n"
-                                       "receive entries: 2 at offset 12\n"
-                                       "  1  COB-ID 0x181 (385)  dimension 8\n"
-                                       "  2  COB-ID 0x182 (386)  dimension 2\n"
-                                       "transmit entries: 1 at offset 18\n"
-                                       "  1  COB-ID 0x201 (513)  dimension 4\n"
-                                       "parameter block:\n"
-                                       "  node ID             10\n"
-                                       "  CANopen baud rate   1000K (7)\n"
-                                       "  set operational     0\n"
-                                       "  network state       0\n"
-                                       "  start-up delay      0 s\n"
-                                       "  SDO timeout         10000 (1/10 ms)\n"
-                                       "  serial              RS232 (0)\n"
-                                       "  serial baud rate    115200 (7)\n"
-                                       "  parity              NONE (0)\n"
-                                       "  receive count       2\n"
-                                       "  transmit count      1\n");
+    EXPECT_EQ(r.out, bank().string() +
+                         ": 33 bytes\n"
+                         "header: receive entries at 12, transmit entries at 18, parameter block at 21\n"
+                         "receive entries: 2 at offset 12\n"
+                         "  1  COB-ID 0x181 (385)  dimension 8\n"
+                         "  2  COB-ID 0x182 (386)  dimension 2\n"
+                         "transmit entries: 1 at offset 18\n"
+                         "  1  COB-ID 0x201 (513)  dimension 4\n"
+                         "parameter block:\n"
+                         "  node ID             10\n"
+                         "  CANopen baud rate   1000K (7)\n"
+                         "  set operational     0\n"
+                         "  network state       0\n"
+                         "  start-up delay      0 s\n"
+                         "  SDO timeout         10000 (1/10 ms)\n"
+                         "  serial              RS232 (0)\n"
+                         "  serial baud rate    115200 (7)\n"
+                         "  parity              NONE (0)\n"
+                         "  receive count       2\n"
+                         "  transmit count      1\n");
 
     const CliRun j = run({"dump", "--json", bank().string()});
     EXPECT_EQ(j.code, 0);
-    for (const char* part : {"\"length\": 33", "{\"receiveOffset\": 12, \"receiveEnd\": 18, \"transmitEnd\": 21}",
-                             "{\"index\": 2, \"cobId\": 386, \"cobIdHex\": \"0x182\", \"dimension\": 2}",
-                             "\"canopenBaud\": {\"index\": 7, \"name\": \"1000K\"}",
-                             "\"parity\": {\"index\": 0, \"name\": \"NONE\"}", "\"transmitCount\": 1"})
+    for (const char* part :
+         {"\"length\": 33", "{\"receiveOffset\": 12, \"receiveEnd\": 18, \"transmitEnd\": 21}",
+          "{\"index\": 2, \"cobId\": 386, \"cobIdHex\": \"0x182\", \"dimension\": 2}",
+          "\"canopenBaud\": {\"index\": 7, \"name\": \"1000K\"}",
+          "\"parity\": {\"index\": 0, \"name\": \"NONE\"}", "\"transmitCount\": 1"})
         EXPECT_NE(j.out.find(part), std::string::npos) << part << "\n" << j.out;
 }
 
@@ -230,12 +235,15 @@ TEST_F(CliTest, DumpRejectsInconsistentImages) {
         const char* reason;
     };
     const Case cases[] = {
-        {kWorkedExample.substr(0, 32), "the image has 32 bytes; its header gives 21 without the parameter block or 33 with it"},
+        {kWorkedExample.substr(0, 32),
+         "the image has 32 bytes; its header gives 21 without the parameter block or 33 with it"},
         {kWorkedExample.substr(0, 8), "the image has 8 bytes, shorter than its 12-byte header"},
         {std::string("\x0D\0\0\0\x0C\0\0\0\x0C\0\0\0", 12), "the receive entries' offset is 13, not 12"},
-        {std::string("\x0C\0\0\0\x0D\0\0\0\x0D\0\0\0\0", 13), "the end of the receive entries (13) is not 12 plus a whole number of 3-byte entries"},
+        {std::string("\x0C\0\0\0\x0D\0\0\0\x0D\0\0\0\0", 13),
+         "the end of the receive entries (13) is not 12 plus a whole number of 3-byte entries"},
         {std::string("\x0C\0\0\0\x0F\0\0\0\x0C\0\0\0\0\0\0", 15),
-         "the end of the transmit entries (12) is not the end of the receive entries (15) plus a whole number of 3-byte entries"},
+         "the end of the transmit entries (12) is not the end of the receive entries (15) plus a whole "
+         "number of 3-byte entries"},
     };
     const fs::path file = m_dir / "bad.bin";
     for (const Case& c : cases) {
@@ -255,7 +263,8 @@ TEST_F(CliTest, ErrorsAreOneLineWithQuotedTextEscapedAndCut) {
     write("RPDOs.xml", "<RPDO><row COB-ID=\"" + longValue + "\" Dimension=\"1\"/></RPDO>");
     const CliRun r = run({"compose", m_project.string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "RPDOs.xml, row 1: COB-ID \"\\n\\r\\t" + std::string(57, 'x') + "...\" is not a number\n");
+    EXPECT_EQ(r.err,
+              "RPDOs.xml, row 1: COB-ID \"\\n\\r\\t" + std::string(57, 'x') + "...\" is not a number\n");
 
     const CliRun folder = run({"compose", (m_dir / "two\nlines\x07").string()});
     EXPECT_EQ(folder.code, 1);
@@ -263,7 +272,8 @@ TEST_F(CliTest, ErrorsAreOneLineWithQuotedTextEscapedAndCut) {
 
     const CliRun command = run({"bogus\x1B[2J"});
     EXPECT_EQ(command.code, 2);
-    EXPECT_EQ(command.err.substr(0, command.err.find('\n')), "strovane-cli: unknown command \"bogus\\x1B[2J\"");
+    EXPECT_EQ(command.err.substr(0, command.err.find('\n')),
+              "strovane-cli: unknown command \"bogus\\x1B[2J\"");
 }
 
 TEST_F(CliTest, DumpJsonStaysValidForNamesThatAreNotUtf8) {

@@ -1,7 +1,6 @@
 #include "cli/ports_command.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace strovane::cli {
@@ -40,14 +39,16 @@ TEST(PortsCommand, TextListsOnePortPerLine) {
 TEST(PortsCommand, JsonEscapesAndNamesTheState) {
     const Output o = run(kPorts, {"--json"});
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out,
-              "[\n"
-              " {\"name\": \"ttyS0\", \"path\": \"/dev/ttyS0\", \"description\": \"\", \"state\": \"present\"},\n"
-              " {\"name\": \"ttyUSB0\", \"path\": \"/dev/ttyUSB0\", \"description\": \"FT232R USB UART\", "
-              "\"state\": \"in use\"},\n"
-              " {\"name\": \"ttyUSB1\", \"path\": \"/dev/ttyUSB1\", \"description\": \"Dual \\\"RS485\\\"\\tadapter\", "
-              "\"state\": \"no permission\"}\n"
-              "]\n");
+    EXPECT_EQ(
+        o.out,
+        "[\n"
+        " {\"name\": \"ttyS0\", \"path\": \"/dev/ttyS0\", \"description\": \"\", \"state\": \"present\"},\n"
+        " {\"name\": \"ttyUSB0\", \"path\": \"/dev/ttyUSB0\", \"description\": \"FT232R USB UART\", "
+        "\"state\": \"in use\"},\n"
+        " {\"name\": \"ttyUSB1\", \"path\": \"/dev/ttyUSB1\", \"description\": \"Dual "
+        "\\\"RS485\\\"\\tadapter\", "
+        "\"state\": \"no permission\"}\n"
+        "]\n");
 }
 
 TEST(PortsCommand, NoPortsIsSuccess) {

@@ -4,9 +4,8 @@
 #include "support/temp_dir.h"
 #include "tests/support/pty_pair.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -53,8 +52,8 @@ TEST(Programs, WorkspaceCommandTellsWhereAndWhy) {
     TempDir dir;
     const auto portable = runProcess(STROVANE_CLI_PATH, {"workspace"}, dir.path());
     EXPECT_EQ(portable.out, fs::path(STROVANE_CLI_PATH).parent_path().string() + "\tportable\n");
-    const auto named = runProcess(STROVANE_CLI_PATH, {"workspace", "--workspace", (dir / "ws").string(), "--json"},
-                                  dir.path());
+    const auto named = runProcess(STROVANE_CLI_PATH,
+                                  {"workspace", "--workspace", (dir / "ws").string(), "--json"}, dir.path());
     EXPECT_EQ(named.out, "{\"folder\": \"" + (dir / "ws").string() + "\", \"kind\": \"named\"}\n");
     EXPECT_FALSE(fs::exists(dir / "ws")); // telling creates nothing
 }
@@ -69,9 +68,9 @@ TEST(Programs, UpdateRunsTheUpdaterFromTheNamedWorkspace) {
     fs::create_symlink(STROVANE_FAKE_UPDATER, ws / "Ser_40518_Update");
     const fs::path log = dir / "arguments";
     setenv("STROVANE_FAKE_UPDATER_LOG", log.c_str(), 1);
-    const auto r = runProcess(STROVANE_CLI_PATH,
-                              {"update", project.string(), "--port", pty.path.substr(5), "--workspace", ws.string()},
-                              dir.path());
+    const auto r = runProcess(
+        STROVANE_CLI_PATH,
+        {"update", project.string(), "--port", pty.path.substr(5), "--workspace", ws.string()}, dir.path());
     unsetenv("STROVANE_FAKE_UPDATER_LOG");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, ""); // standard error is a file here: no progress line
@@ -94,10 +93,10 @@ TEST(Programs, UpdaterOutputStaysOutOfTheJson) {
     fs::create_symlink(STROVANE_FAKE_UPDATER, ws / "Ser_40518_Update");
     constexpr long kOutput = 28L * 300000; // some 8 MiB of progress lines
     setenv("STROVANE_FAKE_UPDATER_OUTPUT", std::to_string(kOutput).c_str(), 1);
-    const auto r = runProcess(STROVANE_CLI_PATH,
-                              {"update", project.string(), "--port", pty.path.substr(5), "--workspace", ws.string(),
-                               "--json"},
-                              dir.path());
+    const auto r = runProcess(
+        STROVANE_CLI_PATH,
+        {"update", project.string(), "--port", pty.path.substr(5), "--workspace", ws.string(), "--json"},
+        dir.path());
     unsetenv("STROVANE_FAKE_UPDATER_OUTPUT");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -106,7 +105,8 @@ TEST(Programs, UpdaterOutputStaysOutOfTheJson) {
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
     EXPECT_EQ(r.out.substr(0, 15), "{\"status\": \"ok\"");
     EXPECT_NE(r.out.find("\"log\": \"" + log.string() + "\""), std::string::npos) << r.out;
-    EXPECT_EQ(fs::file_size(log), static_cast<std::uintmax_t>(kOutput) + 23u); // and "fake updater: status 0\n"
+    EXPECT_EQ(fs::file_size(log),
+              static_cast<std::uintmax_t>(kOutput) + 23u); // and "fake updater: status 0\n"
 }
 
 } // namespace

@@ -1,23 +1,20 @@
 // strovane-cli update against a pseudo-terminal and the recording stand-in updater.
 #include "cli/update_command.h"
-
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "tests/support/pty_pair.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <regex>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
 #include <thread>
-#include <vector>
-
-#include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,7 +36,8 @@ class FastClock final : public strovane::platform::MillisecondClock {
 public:
     std::uint32_t nowMs() const override {
         const auto real = std::chrono::steady_clock::now() - m_start;
-        return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(real).count());
+        return static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(real).count());
     }
 
 private:
@@ -71,9 +69,9 @@ protected:
         m_env.exeDir = m_dir / "no-such-bin";
     }
     ~UpdateCommandTest() override {
-        for (const char* name : {"STROVANE_FAKE_UPDATER_LOG", "STROVANE_FAKE_UPDATER_STAMP", "STROVANE_FAKE_UPDATER_MS",
-                                 "STROVANE_FAKE_UPDATER_EXIT", "STROVANE_FAKE_UPDATER_SIGNAL",
-                                 "STROVANE_FAKE_UPDATER_OUTPUT"})
+        for (const char* name :
+             {"STROVANE_FAKE_UPDATER_LOG", "STROVANE_FAKE_UPDATER_STAMP", "STROVANE_FAKE_UPDATER_MS",
+              "STROVANE_FAKE_UPDATER_EXIT", "STROVANE_FAKE_UPDATER_SIGNAL", "STROVANE_FAKE_UPDATER_OUTPUT"})
             unsetenv(name);
     }
 
@@ -87,8 +85,8 @@ protected:
     std::string portName() const { return m_pty.path.substr(5); }
 
     UpdateRun update(std::vector<std::string> extra, const std::string& port = {}) {
-        std::vector<std::string> args{m_project.string(), "--port", port.empty() ? portName() : port, "--workspace",
-                                      m_workspace.string()};
+        std::vector<std::string> args{m_project.string(), "--port", port.empty() ? portName() : port,
+                                      "--workspace", m_workspace.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::ostringstream out, err;
         const int code = runUpdateWith(m_env, args, out, err);
@@ -115,7 +113,8 @@ TEST_F(UpdateCommandTest, ComposesChecksThePortAndRunsTheUpdaterWithTheDialogsAr
     const Case cases[] = {
         {{}, {"FW", "FR", "PW", "PR"}}, // every option on, as the dialog opens
         {{"--no-firmware", "--no-read-project"}, {"NO", "FR", "PW", "NO"}},
-        {{"--no-firmware", "--no-read-firmware", "--no-project", "--no-read-project"}, {"NO", "NO", "NO", "NO"}},
+        {{"--no-firmware", "--no-read-firmware", "--no-project", "--no-read-project"},
+         {"NO", "NO", "NO", "NO"}},
     };
     for (const Case& c : cases) {
         fs::remove(m_dir / "arguments");
@@ -135,7 +134,8 @@ TEST_F(UpdateCommandTest, ComposesChecksThePortAndRunsTheUpdaterWithTheDialogsAr
 TEST_F(UpdateCommandTest, APortMayBeNamedByItsDevicePath) {
     const UpdateRun r = update({"--json"}, m_pty.path);
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("\"port\": \"" + portName() + "\", \"device\": \"" + m_pty.path + "\""), std::string::npos)
+    EXPECT_NE(r.out.find("\"port\": \"" + portName() + "\", \"device\": \"" + m_pty.path + "\""),
+              std::string::npos)
         << r.out;
     EXPECT_EQ(readLines(m_dir / "arguments").front(), m_pty.path);
 }
@@ -232,7 +232,8 @@ TEST_F(UpdateCommandTest, AnUpdaterLeftRunningHoldsNoPipeOfTheCaller) {
 TEST_F(UpdateCommandTest, AMissingFirmwareFileIsToldBeforeThePortAndTheUpdater) {
     const fs::path firmware = m_workspace / "MASTER" / "sim40518.sim";
     fs::remove(firmware);
-    for (const std::vector<std::string>& off : {std::vector<std::string>{}, {"--no-firmware"}, {"--no-read-firmware"}}) {
+    for (const std::vector<std::string>& off :
+         {std::vector<std::string>{}, {"--no-firmware"}, {"--no-read-firmware"}}) {
         std::vector<std::string> args = off;
         args.push_back("--json");
         const UpdateRun r = update(args, "ttyStrovaneMissing"); // the port is never reached
@@ -251,8 +252,9 @@ TEST_F(UpdateCommandTest, AMissingFirmwareFileIsToldBeforeThePortAndTheUpdater) 
 TEST_F(UpdateCommandTest, APortThatCannotBeOpenedStopsBeforeTheUpdater) {
     const UpdateRun r = update({}, "ttyStrovaneMissing");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Error!! Com Port cannot be open. /dev/ttyStrovaneMissing: Error accessing specified device "
-                     "(Error: 2) No such file or directory\n");
+    EXPECT_EQ(r.err,
+              "Error!! Com Port cannot be open. /dev/ttyStrovaneMissing: Error accessing specified device "
+              "(Error: 2) No such file or directory\n");
     EXPECT_FALSE(updaterStarted());
     EXPECT_EQ(readFile(m_project / "bin" / "bank.bin"), kImage); // composing came first
 
@@ -287,16 +289,15 @@ TEST_F(UpdateCommandTest, JsonIsOneObjectWithTheResult) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(anyTime(r.out),
               "{\"status\": \"ok\", \"message\": \"The updater ended with status 0 after T s" + outputIn() +
-                  "\", \"project\": \"" +
-                  m_project.string() + "\", \"port\": \"" + portName() + "\", \"device\": \"" + m_pty.path +
+                  "\", \"project\": \"" + m_project.string() + "\", \"port\": \"" + portName() +
+                  "\", \"device\": \"" + m_pty.path +
                   "\", \"options\": {\"firmware\": true, \"read_firmware\": true, \"project\": false, "
                   "\"read_project\": true}, \"workspace\": \"" +
                   m_workspace.string() + "\", \"updater\": \"" + (m_workspace / "Ser_40518_Update").string() +
                   "\", \"arguments\": [\"" + m_pty.path + "\", \"FW\", \"FR\", \"NO\", \"PR\", \"" +
                   (m_workspace / "MASTER" / "sim40518.sim").string() + "\", \"" + m_project.string() +
                   "/bin/\"], \"exit_code\": 0, \"signal\": null, \"log\": \"" + logFile().string() +
-                  "\", \"elapsed_ms\": " +
-                  r.out.substr(r.out.find("\"elapsed_ms\": ") + 14));
+                  "\", \"elapsed_ms\": " + r.out.substr(r.out.find("\"elapsed_ms\": ") + 14));
 }
 
 TEST_F(UpdateCommandTest, OnATerminalTheElapsedTimeUpdatesOneLine) {
@@ -321,12 +322,12 @@ TEST_F(UpdateCommandTest, AnUpdaterThatCannotStartIsReported) {
 
 TEST_F(UpdateCommandTest, CommandLineMistakesGiveExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--port", "pts/1"},                                   // no project folder
-        {m_project.string()},                                  // no port
-        {m_project.string(), "--port"},                        // no port name
-        {m_project.string(), "--port", "a", "--port", "b"},    // twice
-        {m_project.string(), "--port", "a", "--no-such"},      // unknown option
-        {m_project.string(), "other", "--port", "a"},          // two folders
+        {"--port", "pts/1"},                                // no project folder
+        {m_project.string()},                               // no port
+        {m_project.string(), "--port"},                     // no port name
+        {m_project.string(), "--port", "a", "--port", "b"}, // twice
+        {m_project.string(), "--port", "a", "--no-such"},   // unknown option
+        {m_project.string(), "other", "--port", "a"},       // two folders
     };
     for (const auto& args : cases) {
         std::ostringstream out, err;

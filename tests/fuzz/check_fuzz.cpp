@@ -1,8 +1,7 @@
 // strovane-cli check on three documents: it answers 0 or 1 and never throws, and when it finds
 // no problem, compose succeeds on the same documents.
-#include "fuzz_support.h"
-
 #include "cli/check_command.h"
+#include "fuzz_support.h"
 #include "project/config_image.h"
 #include "project/xml.h"
 
@@ -30,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_ASSERT(err.str().empty());
     FUZZ_ASSERT(out.str().find('\r') == std::string::npos); // one line per problem
     const std::string report = out.str();
-    FUZZ_ASSERT((code == 0) == (report.size() >= 18 && report.compare(report.size() - 18, 18, "no problems found\n") == 0));
+    FUZZ_ASSERT((code == 0) ==
+                (report.size() >= 18 && report.compare(report.size() - 18, 18, "no problems found\n") == 0));
     if (code == 0) {
         ConfigImage image;
         image.composeFrom(files); // must not throw

@@ -2,7 +2,6 @@
 // older bank.bin as it was; an image it writes decodes to exactly the documents' numbers, and
 // composing again gives the same bytes.
 #include "fuzz_support.h"
-
 #include "project/config_image.h"
 #include "project/image_decoder.h"
 #include "project/xml.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
-#include <random>
 #include <vector>
 
 // What the fuzz targets share: a scratch folder, splitting one input into several documents,
@@ -17,12 +17,12 @@
 namespace strovane::fuzz {
 
 // Ends the run when a property does not hold.
-#define FUZZ_ASSERT(condition)                                                                          \
-    do {                                                                                               \
-        if (!(condition)) {                                                                            \
-            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition);      \
-            std::abort();                                                                              \
-        }                                                                                              \
+#define FUZZ_ASSERT(condition)                                                                               \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition);            \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 // A folder of this process's own, in memory where the system offers it; emptied at each call and
@@ -34,15 +34,16 @@ inline const std::filesystem::path& scratch() {
         const std::filesystem::path shm = "/dev/shm";
         const std::filesystem::path base =
             std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
-        auto* d = new std::filesystem::path(base / ("strovane-fuzz-" + std::to_string(std::random_device{}())));
+        auto* d =
+            new std::filesystem::path(base / ("strovane-fuzz-" + std::to_string(std::random_device{}())));
         std::filesystem::create_directories(*d);
         return d;
     }();
     static const bool removedAtExit = [] {
         return std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(*dir, ignored);
-        }) == 0;
+                   std::error_code ignored;
+                   std::filesystem::remove_all(*dir, ignored);
+               }) == 0;
     }();
     (void)removedAtExit;
     std::error_code ec;

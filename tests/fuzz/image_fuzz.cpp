@@ -1,7 +1,6 @@
 // The image decoder behind dump: any bytes are either refused with ImageFormatError or decode to
 // fields that, laid out again, give back exactly those bytes.
 #include "fuzz_support.h"
-
 #include "project/config_image.h"
 #include "project/image_decoder.h"
 

@@ -1,7 +1,6 @@
 // Integer text: the conversion agrees with a plain reading of the rule, and every number
 // written back as decimal or hexadecimal text reads as the same number.
 #include "fuzz_support.h"
-
 #include "project/int_text.h"
 
 #include <cinttypes>

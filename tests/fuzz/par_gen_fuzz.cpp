@@ -2,7 +2,6 @@
 // document, and any values at all, are written so that they read back the same, or are refused
 // with the file left as it was.
 #include "fuzz_support.h"
-
 #include "project/int_text.h"
 #include "project/par_gen.h"
 #include "project/xml.h"

@@ -2,7 +2,6 @@
 // errors escape, and a table is written so that it reads back the same or is refused with the
 // file left as it was.
 #include "fuzz_support.h"
-
 #include "project/compose_error.h"
 #include "project/int_text.h"
 #include "project/pdo_document.h"

@@ -1,7 +1,6 @@
 // The XML layer: only LoadError escapes a load; a document that loads holds no repeated
 // attribute, saves without error, and what is saved loads back to the same tree.
 #include "fuzz_support.h"
-
 #include "project/xml.h"
 
 #include <cstring>

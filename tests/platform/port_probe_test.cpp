@@ -3,10 +3,9 @@
 #include "platform/system.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,7 @@ TEST(PortProbe, NameOrder) {
     const struct {
         const char* before;
         const char* after;
-    } cases[] = {{"ttyUSB2", "ttyUSB10"}, {"COM9", "COM10"},    {"COM2", "COM256"},
+    } cases[] = {{"ttyUSB2", "ttyUSB10"}, {"COM9", "COM10"},     {"COM2", "COM256"},
                  {"ttyACM9", "ttyS0"},    {"ttyS31", "ttyUSB0"}, {"ttyUSB", "ttyUSB0"}};
     for (const auto& c : cases) {
         EXPECT_TRUE(portNameLess(c.before, c.after)) << c.before << " < " << c.after;
@@ -48,10 +47,12 @@ TEST(PortProbe, PortsOfTheSystemAndOneHeldOpen) {
     const std::string text = pair;
     const std::string a = text.substr(0, text.find(',')), b = text.substr(text.find(',') + 1);
     EXPECT_EQ(probeDevice(devicePath(a)), PortState::Present);
-    const std::vector<PortInfo> listed =
-        probePorts([&] { return std::vector<PortCandidate>{{b, devicePath(b), ""}, {a, devicePath(a), ""}}; });
+    const std::vector<PortInfo> listed = probePorts([&] {
+        return std::vector<PortCandidate>{{b, devicePath(b), ""}, {a, devicePath(a), ""}};
+    });
     ASSERT_EQ(listed.size(), 2u);
-    EXPECT_TRUE(portNameLess(listed[0].name, listed[1].name)) << listed[0].name << " before " << listed[1].name;
+    EXPECT_TRUE(portNameLess(listed[0].name, listed[1].name))
+        << listed[0].name << " before " << listed[1].name;
     EXPECT_EQ(listed[0].state, PortState::Present);
     EXPECT_EQ(listed[1].state, PortState::Present);
 

@@ -54,8 +54,14 @@ TEST(PosixTermios, BlocksNoUartTakesAreRefused) {
     software.xonChar = software.xoffChar = 0x11;
     SerialDcb noSpeed = frame(8, 0, 0);
     noSpeed.baudRate = 0;
-    const SerialDcb refused[] = {frame(4, 0, 0), frame(9, 0, 0), frame(8, 5, 0), frame(8, 0, 3),
-                                 frame(8, 0, 1), frame(6, 0, 1), software,       noSpeed,
+    const SerialDcb refused[] = {frame(4, 0, 0),
+                                 frame(9, 0, 0),
+                                 frame(8, 5, 0),
+                                 frame(8, 0, 3),
+                                 frame(8, 0, 1),
+                                 frame(6, 0, 1),
+                                 software,
+                                 noSpeed,
                                  frame(8, 0, 0, kDcbBinary | kDcbDtrControlMask),
                                  frame(8, 0, 0, kDcbBinary | kDcbRtsControlMask)};
     for (const SerialDcb& dcb : refused) {

@@ -2,23 +2,20 @@
 // through, never replaced. Owners and groups, and the files of saves killed midway.
 #include "platform/durable_file.h"
 #include "project/atomic_file.h"
-
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
-
-#include <gtest/gtest.h>
-
-#include <grp.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
 #include <future>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <signal.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,7 +102,8 @@ TEST(AtomicFilePosixTest, OwnerTheUserMayNotGiveIsLeftAndTheSaveSucceeds) {
         bool inOldGroup;
         gid_t expectedGroup;
     };
-    for (const Case& c : {Case{"not in the old group", false, kUsersGroup}, Case{"in the old group", true, kOldGroup}}) {
+    for (const Case& c :
+         {Case{"not in the old group", false, kUsersGroup}, Case{"in the old group", true, kOldGroup}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         fs::permissions(dir.path(), fs::perms::all);

@@ -1,14 +1,12 @@
 #include "platform/durable_file.h"
 #include "platform/system.h"
 #include "project/atomic_file.h"
-
 #include "support/file_bytes.h"
 #include "support/symlinks.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using strovane::project::writeFileAtomically;
 using strovane::testing::readFile;
-using strovane::testing::writeFile;
 using strovane::testing::TempDir;
+using strovane::testing::writeFile;
 
 // The names in the folder, sorted.
 std::vector<std::string> names(const fs::path& folder) {
@@ -59,7 +57,8 @@ TEST(AtomicFileTest, WritesAndReplacesWholeLeavingOnlyTheTarget) {
 
 TEST(AtomicFileTest, ReplacementKeepsTheOldPermissions) {
     if (strovane::platform::kWindows)
-        GTEST_SKIP() << "Windows files have no permission bits besides read-only, and a read-only target is refused";
+        GTEST_SKIP()
+            << "Windows files have no permission bits besides read-only, and a read-only target is refused";
     TempDir dir;
     const fs::path target = dir / "ParGen.xml";
     writeFileAtomically(target, "old");
@@ -103,9 +102,9 @@ TEST(AtomicFileTest, SaveRemovesTheTemporaryFilesOfKilledSavesOfThatFileOnly) {
     for (const char* leftover : {".bank.bin.1.tmp", ".bank.bin.4294967295.tmp"})
         writeFile(dir / leftover, "part");
     // Not the exact form, or another file's.
-    std::vector<std::string> kept = {".bank.bin..tmp",     ".bank.bin.12a.tmp", ".bank.bin.-3.tmp",
-                                     ".bank.bin.4.TMP",    "bank.bin.5.tmp",    ".bank.bin.6.tmp.bak",
-                                     ".bank.bin.7",        "x.bank.bin.8.tmp",  ".ParGen.xml.9.tmp",
+    std::vector<std::string> kept = {".bank.bin..tmp",      ".bank.bin.12a.tmp", ".bank.bin.-3.tmp",
+                                     ".bank.bin.4.TMP",     "bank.bin.5.tmp",    ".bank.bin.6.tmp.bak",
+                                     ".bank.bin.7",         "x.bank.bin.8.tmp",  ".ParGen.xml.9.tmp",
                                      ".bank.bin.bak.10.tmp"};
     for (const std::string& name : kept)
         writeFile(dir / name, "user's");

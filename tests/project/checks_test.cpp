@@ -137,22 +137,25 @@ TEST(PdoChecksTest, TheGapComesAfterTheEntriesRules) {
     rows.push_back({"", "", ""});
     rows.push_back({"", "", "lost"});
     const PdoEditorCheck receive = checkPdoEditorTable(PdoTableKind::Receive, rows);
-    EXPECT_EQ(receive.messages, std::vector<std::string>{"Error! The COB-ID must be between 0x000 and 0x7FF"});
+    EXPECT_EQ(receive.messages,
+              std::vector<std::string>{"Error! The COB-ID must be between 0x000 and 0x7FF"});
     EXPECT_EQ(receive.emptyCobIdRow, std::nullopt);
     const PdoEditorCheck transmit = checkPdoEditorTable(PdoTableKind::Transmit, rows);
-    EXPECT_EQ(transmit.messages,
-              (std::vector<std::string>{"Error in row 2. Cob-id must be between 0x001 and 0x7FF",
-                                        "Error in row 2. Dimension must be between 1 and 8",
-                                        "Error in row 4. Dimension must be between 1 and 8",
-                                        "Error in row 5. Cob-id is empty, so the table would end here, but row 6 "
-                                        "holds text"}));
+    EXPECT_EQ(
+        transmit.messages,
+        (std::vector<std::string>{"Error in row 2. Cob-id must be between 0x001 and 0x7FF",
+                                  "Error in row 2. Dimension must be between 1 and 8",
+                                  "Error in row 4. Dimension must be between 1 and 8",
+                                  "Error in row 5. Cob-id is empty, so the table would end here, but row 6 "
+                                  "holds text"}));
     EXPECT_EQ(transmit.emptyCobIdRow, 5u);
 
     rows[1] = {"0x182", "1", "b"};
     rows[3] = {"0x184", "1", "d"};
     const PdoEditorCheck fixed = checkPdoEditorTable(PdoTableKind::Receive, rows);
     EXPECT_EQ(fixed.messages,
-              std::vector<std::string>{"Error! Row 5 has no COB-ID, so the table would end there, but row 6 holds text"});
+              std::vector<std::string>{
+                  "Error! Row 5 has no COB-ID, so the table would end there, but row 6 holds text"});
     EXPECT_EQ(fixed.emptyCobIdRow, 5u);
 }
 

@@ -2,12 +2,10 @@
 #include "project/par_gen.h"
 #include "project/pdo_document.h"
 #include "project/xml.h"
-
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -33,7 +31,8 @@ Bytes hex(const std::string& text) {
 
 std::string parGen(const std::string& replace = {}, const std::string& with = {}) {
     std::string doc =
-        "<Par_Gen><CANopen_ID>10</CANopen_ID><CANopen_Baud>7</CANopen_Baud><CANopen_Set_Ope>0</CANopen_Set_Ope>"
+        "<Par_Gen><CANopen_ID>10</CANopen_ID><CANopen_Baud>7</CANopen_Baud><CANopen_Set_Ope>0</"
+        "CANopen_Set_Ope>"
         "<CANopen_Set_Ope_Net>0</CANopen_Set_Ope_Net><CANopen_Delay>0</CANopen_Delay>"
         "<CANopen_SDO_TO>10000</CANopen_SDO_TO><Serial_Serial>0</Serial_Serial><Serial_Baud>7</Serial_Baud>"
         "<Serial_Par>0</Serial_Par></Par_Gen><!--SW_VERSION = 1.001-->";
@@ -81,11 +80,13 @@ TEST_F(ConfigImageTest, GoldenImages) {
         "<CANopen_SDO_TO>10000</CANopen_SDO_TO><CANopen_Delay>0</CANopen_Delay><Other>1</Other>"
         "<CANopen_Set_Ope_Net>0</CANopen_Set_Ope_Net><CANopen_Set_Ope>0</CANopen_Set_Ope>"
         "<CANopen_Baud>7</CANopen_Baud><CANopen_ID>10</CANopen_ID></Par_Gen>";
-    const std::string declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + parGen("<CANopen_ID>10", "<CANopen_ID>99");
-    const std::string unusual = "<Par_Gen><CANopen_ID>0x7f</CANopen_ID><CANopen_Baud>$3</CANopen_Baud>"
-                                "<CANopen_Delay>256</CANopen_Delay><CANopen_SDO_TO>70000</CANopen_SDO_TO>"
-                                "<Serial_Serial><![CDATA[1]]></Serial_Serial><Serial_Baud><b>2</b></Serial_Baud>"
-                                "<CANopen_Set_Ope_Net>1</CANopen_Set_Ope_Net></Par_Gen>";
+    const std::string declared =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + parGen("<CANopen_ID>10", "<CANopen_ID>99");
+    const std::string unusual =
+        "<Par_Gen><CANopen_ID>0x7f</CANopen_ID><CANopen_Baud>$3</CANopen_Baud>"
+        "<CANopen_Delay>256</CANopen_Delay><CANopen_SDO_TO>70000</CANopen_SDO_TO>"
+        "<Serial_Serial><![CDATA[1]]></Serial_Serial><Serial_Baud><b>2</b></Serial_Baud>"
+        "<CANopen_Set_Ope_Net>1</CANopen_Set_Ope_Net></Par_Gen>";
     const std::string exampleHeaderAndEntries =
         "0C 00 00 00 12 00 00 00 15 00 00 00 81 01 08 82 01 02 01 02 04 ";
 
@@ -147,8 +148,9 @@ TEST_F(ConfigImageTest, DocumentsAsTheEditorsWriteThemComposeTheWorkedExample) {
     writePdoTable(m_dir / "RPDOs.xml", kReceiveRoot, {{"0x181", "8", "speed"}, {"386", "2", ""}});
     writePdoTable(m_dir / "TPDOs.xml", kTransmitRoot, {{"0x201", "4", ""}});
     const Bytes first = compose();
-    EXPECT_EQ(first, hex("0C 00 00 00 12 00 00 00 15 00 00 00 81 01 08 82 01 02 01 02 04 0A 07 00 00 00 10 27 00 07 "
-                         "00 02 01"));
+    EXPECT_EQ(first,
+              hex("0C 00 00 00 12 00 00 00 15 00 00 00 81 01 08 82 01 02 01 02 04 0A 07 00 00 00 10 27 00 07 "
+                  "00 02 01"));
     EXPECT_EQ(compose(), first); // composing again changes nothing
 
     m_image.saveBankBin(m_dir.path());
@@ -177,11 +179,14 @@ TEST_F(ConfigImageTest, BadRowsStopTheCompositionNamingFileRowAndAttribute) {
         const char* doc;
         const char* message;
     } const cases[] = {
-        {"RPDOs.xml", "<RPDO><row COB-ID=\"1\" Dimension=\"1\"/><row COB-ID=\"2\" Dimension=\"1\"/><row COB-ID=\"3\"/></RPDO>",
+        {"RPDOs.xml",
+         "<RPDO><row COB-ID=\"1\" Dimension=\"1\"/><row COB-ID=\"2\" Dimension=\"1\"/><row "
+         "COB-ID=\"3\"/></RPDO>",
          "RPDOs.xml, row 3: attribute \"Dimension\" is missing"},
         {"TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"1\"/><row COB-ID=\"0x\" Dimension=\"1\"/></TPDO>",
          "TPDOs.xml, row 2: COB-ID \"0x\" is not a number"},
-        {"RPDOs.xml", "<RPDO><row COB-ID=\"\" Dimension=\"1\"/></RPDO>", "RPDOs.xml, row 1: COB-ID \"\" is not a number"},
+        {"RPDOs.xml", "<RPDO><row COB-ID=\"\" Dimension=\"1\"/></RPDO>",
+         "RPDOs.xml, row 1: COB-ID \"\" is not a number"},
         {"TPDOs.xml", "<TPDO><row COB-ID=\"5\" Dimension=\"8 \"/></TPDO>",
          "TPDOs.xml, row 1: Dimension \"8 \" is not a number"},
         {"RPDOs.xml", "<RPDO>text</RPDO>", "RPDOs.xml, row 1: attribute \"COB-ID\" is missing"},
@@ -230,8 +235,9 @@ TEST_F(ConfigImageTest, CapacityIsTheBuffersLimit) {
         compose();
         FAIL() << "composed past the buffer";
     } catch (const ComposeError& e) {
-        EXPECT_STREQ(e.what(), "RPDOs.xml and TPDOs.xml hold 33329 PDO entries; the configuration image has room "
-                               "for 33325");
+        EXPECT_STREQ(e.what(),
+                     "RPDOs.xml and TPDOs.xml hold 33329 PDO entries; the configuration image has room "
+                     "for 33325");
     }
     write("TPDOs.xml", rows(325));
     EXPECT_EQ(compose().size(), 12u + 3u * 33325u + 12u);

@@ -1,12 +1,10 @@
 #include "project/par_gen.h"
 #include "project/pdo_document.h"
 #include "project/xml.h"
-
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -48,11 +46,13 @@ TEST_F(DocumentsTest, ParGenIsWrittenInTheFixedLayout) {
     v.serialType = 1;
     v.serialParity = 2;
     writeParGen(p, v);
-    EXPECT_EQ(readFile(p),
-              "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>-1</CANopen_Baud><CANopen_Set_Ope>1</CANopen_Set_Ope>"
-              "<CANopen_Set_Ope_Net>0</CANopen_Set_Ope_Net><CANopen_Delay> 5</CANopen_Delay>"
-              "<CANopen_SDO_TO>50000</CANopen_SDO_TO><Serial_Serial>1</Serial_Serial><Serial_Baud>7</Serial_Baud>"
-              "<Serial_Par>2</Serial_Par></Par_Gen><!--SW_VERSION = 1.001-->");
+    EXPECT_EQ(
+        readFile(p),
+        "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>-1</CANopen_Baud><CANopen_Set_Ope>1</"
+        "CANopen_Set_Ope>"
+        "<CANopen_Set_Ope_Net>0</CANopen_Set_Ope_Net><CANopen_Delay> 5</CANopen_Delay>"
+        "<CANopen_SDO_TO>50000</CANopen_SDO_TO><Serial_Serial>1</Serial_Serial><Serial_Baud>7</Serial_Baud>"
+        "<Serial_Par>2</Serial_Par></Par_Gen><!--SW_VERSION = 1.001-->");
     EXPECT_EQ(readParGenForDialog(p), v);
 }
 
@@ -61,7 +61,8 @@ TEST_F(DocumentsTest, DialogReadsDefaultsForMissingFileAndKeys) {
     const char* const noKeys[] = {
         "<Par_Gen/>",
         "<?xml version=\"1.0\"?><Par_Gen/>",
-        "<Par_Gen><canopen_id>5</canopen_id><CANopen_ID><b>5</b></CANopen_ID><CANopen_Baud>1<!--c--></CANopen_Baud>"
+        "<Par_Gen><canopen_id>5</canopen_id><CANopen_ID><b>5</b></CANopen_ID><CANopen_Baud>1<!--c--></"
+        "CANopen_Baud>"
         "</Par_Gen>",
     };
     for (const char* text : noKeys)
@@ -100,15 +101,16 @@ TEST_F(DocumentsTest, DialogInterpretsEachKeysText) {
         {"Serial_Par", "2 ", ParGenValues{}},
     };
     for (const Case& c : cases) {
-        const std::string doc = std::string("<Par_Gen><") + c.element + ">" + c.text + "</" + c.element + "></Par_Gen>";
+        const std::string doc =
+            std::string("<Par_Gen><") + c.element + ">" + c.text + "</" + c.element + "></Par_Gen>";
         EXPECT_EQ(readParGenForDialog(write("ParGen.xml", doc)), c.expected) << doc;
     }
 }
 
 TEST_F(DocumentsTest, ParGenReadersIgnoreOrderAndExtraElements) {
-    const fs::path p = write("ParGen.xml",
-                             "<Other><Serial_Par>1</Serial_Par><Extra>9</Extra><CANopen_SDO_TO>500</CANopen_SDO_TO>"
-                             "<CANopen_ID>33</CANopen_ID><CANopen_ID>44</CANopen_ID></Other>");
+    const fs::path p = write(
+        "ParGen.xml", "<Other><Serial_Par>1</Serial_Par><Extra>9</Extra><CANopen_SDO_TO>500</CANopen_SDO_TO>"
+                      "<CANopen_ID>33</CANopen_ID><CANopen_ID>44</CANopen_ID></Other>");
     ParGenValues v;
     v.serialParity = 1;
     v.sdoTimeout = "500";
@@ -133,8 +135,9 @@ TEST_F(DocumentsTest, PdoTableIsWrittenInTheFixedLayout) {
     const fs::path p = m_dir / "RPDOs.xml";
     const std::vector<PdoRow> rows = {{"0x181", "8", "Speed & \"set\""}, {"386", "2", ""}};
     writePdoTable(p, kReceiveRoot, rows);
-    EXPECT_EQ(readFile(p), "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed &amp; &quot;set&quot;\"/>"
-                       "<row COB-ID=\"386\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
+    EXPECT_EQ(readFile(p),
+              "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed &amp; &quot;set&quot;\"/>"
+              "<row COB-ID=\"386\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
     EXPECT_EQ(readPdoTableForEditor(p).rows, rows);
 
     writePdoTable(m_dir / "TPDOs.xml", kTransmitRoot, {});
@@ -163,17 +166,23 @@ TEST_F(DocumentsTest, EditorStopsAtTheFirstMissingAttribute) {
         std::vector<PdoRow> rows;
         const char* error;
     } const cases[] = {
-        {"<RPDO><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"a\"/><row COB-ID=\"2\" Dimension=\"\" Mnemonic=\"\"/>"
+        {"<RPDO><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"a\"/><row COB-ID=\"2\" Dimension=\"\" "
+         "Mnemonic=\"\"/>"
          "<row COB-ID=\"3\" Mnemonic=\"c\"/><row COB-ID=\"4\" Dimension=\"4\" Mnemonic=\"d\"/></RPDO>",
          {{"1", "8", "a"}, {"2", "", ""}, {"3", "", ""}},
          "RPDOs.xml, row 3: attribute \"Dimension\" is missing"},
-        {"<RPDO><row Dimension=\"8\" Mnemonic=\"a\"/></RPDO>", {}, "RPDOs.xml, row 1: attribute \"COB-ID\" is missing"},
-        {"<RPDO><row COB-ID=\"1\" Dimension=\"8\"/></RPDO>", {{"1", "8", ""}},
+        {"<RPDO><row Dimension=\"8\" Mnemonic=\"a\"/></RPDO>",
+         {},
+         "RPDOs.xml, row 1: attribute \"COB-ID\" is missing"},
+        {"<RPDO><row COB-ID=\"1\" Dimension=\"8\"/></RPDO>",
+         {{"1", "8", ""}},
          "RPDOs.xml, row 1: attribute \"Mnemonic\" is missing"},
         // Every child node is a row, a comment included.
-        {"<RPDO><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"\"/><!--note--></RPDO>", {{"1", "8", ""}},
+        {"<RPDO><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"\"/><!--note--></RPDO>",
+         {{"1", "8", ""}},
          "RPDOs.xml, row 2: attribute \"COB-ID\" is missing"},
-        {"<?xml version=\"1.0\"?><RPDO><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>", {{"1", "8", ""}},
+        {"<?xml version=\"1.0\"?><RPDO><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>",
+         {{"1", "8", ""}},
          nullptr},
         {"<TPDO><anything COB-ID=\"7\" Dimension=\"1\" Mnemonic=\"\"/></TPDO>", {{"7", "1", ""}}, nullptr},
     };
@@ -250,17 +259,17 @@ TEST_F(DocumentsTest, ReadersTakeTheRootElementWhateverPrecedesIt) {
         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!--a--><?b c?>\r\n",
     };
     for (const char* prolog : prologs) {
-        const fs::path parGen = write("ParGen.xml", std::string(prolog) +
-                                                        "<Par_Gen><CANopen_ID>33</CANopen_ID>"
-                                                        "<Serial_Par>2</Serial_Par></Par_Gen>");
+        const fs::path parGen =
+            write("ParGen.xml", std::string(prolog) + "<Par_Gen><CANopen_ID>33</CANopen_ID>"
+                                                      "<Serial_Par>2</Serial_Par></Par_Gen>");
         EXPECT_EQ(readParGenForDialog(parGen).nodeId, "33") << prolog;
         EXPECT_EQ(readParGenForDialog(parGen).serialParity, 2) << prolog;
         ASSERT_TRUE(readParGenNumbers(parGen)) << prolog;
         EXPECT_EQ(readParGenNumbers(parGen)->nodeId, 33) << prolog;
 
-        const fs::path table = write("RPDOs.xml", std::string(prolog) +
-                                                      "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"T\"/>"
-                                                      "<row COB-ID=\"386\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
+        const fs::path table = write(
+            "RPDOs.xml", std::string(prolog) + "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"T\"/>"
+                                               "<row COB-ID=\"386\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
         const PdoTableRead read = readPdoTableForEditor(table);
         EXPECT_FALSE(read.error) << prolog;
         ASSERT_EQ(read.rows.size(), 2u) << prolog;

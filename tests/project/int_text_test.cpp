@@ -1,7 +1,6 @@
 #include "project/int_text.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -44,25 +43,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, IntTextTest,
-    ::testing::Values(IntCase{"$181", 385}, IntCase{"x181", 385}, IntCase{"X181", 385},
-                      IntCase{"0x181", 385}, IntCase{"0X181", 385}, IntCase{"0xabCD", 0xABCD},
-                      IntCase{"  $10", 16}, IntCase{"-$10", -16}, IntCase{"+0x10", 16}, IntCase{"-0x1", -1},
+    ::testing::Values(IntCase{"$181", 385}, IntCase{"x181", 385}, IntCase{"X181", 385}, IntCase{"0x181", 385},
+                      IntCase{"0X181", 385}, IntCase{"0xabCD", 0xABCD}, IntCase{"  $10", 16},
+                      IntCase{"-$10", -16}, IntCase{"+0x10", 16}, IntCase{"-0x1", -1},
                       IntCase{"$7FFFFFFF", kMax}, IntCase{"$80000000", kMin}, IntCase{"$FFFFFFFF", -1},
-                      IntCase{"-$FFFFFFFF", 1}, IntCase{"-$80000000", kMin},
-                      IntCase{"0x00000000FF", 255}, IntCase{"$100000000", std::nullopt},
-                      IntCase{"0x123456789", std::nullopt}, IntCase{"$0", 0}, IntCase{"0x0", 0}));
+                      IntCase{"-$FFFFFFFF", 1}, IntCase{"-$80000000", kMin}, IntCase{"0x00000000FF", 255},
+                      IntCase{"$100000000", std::nullopt}, IntCase{"0x123456789", std::nullopt},
+                      IntCase{"$0", 0}, IntCase{"0x0", 0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NotIntegerText, IntTextTest,
-    ::testing::Values(IntCase{"", std::nullopt}, IntCase{"   ", std::nullopt}, IntCase{"-", std::nullopt},
-                      IntCase{"+", std::nullopt}, IntCase{"$", std::nullopt}, IntCase{"x", std::nullopt},
-                      IntCase{"X", std::nullopt}, IntCase{"0x", std::nullopt}, IntCase{"-0x", std::nullopt},
-                      IntCase{"12 ", std::nullopt}, IntCase{"1 2", std::nullopt}, IntCase{"- 5", std::nullopt},
-                      IntCase{"+-5", std::nullopt}, IntCase{"--5", std::nullopt}, IntCase{"\t5", std::nullopt},
-                      IntCase{"12a", std::nullopt}, IntCase{"0x1G", std::nullopt},
-                      IntCase{"$-1", std::nullopt}, IntCase{"0x 1", std::nullopt}, IntCase{"1.0", std::nullopt},
-                      IntCase{"1e3", std::nullopt}, IntCase{"0b101", std::nullopt},
-                      IntCase{"0xx1", std::nullopt}, IntCase{"h10", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(NotIntegerText, IntTextTest,
+                         ::testing::Values(IntCase{"", std::nullopt}, IntCase{"   ", std::nullopt},
+                                           IntCase{"-", std::nullopt}, IntCase{"+", std::nullopt},
+                                           IntCase{"$", std::nullopt}, IntCase{"x", std::nullopt},
+                                           IntCase{"X", std::nullopt}, IntCase{"0x", std::nullopt},
+                                           IntCase{"-0x", std::nullopt}, IntCase{"12 ", std::nullopt},
+                                           IntCase{"1 2", std::nullopt}, IntCase{"- 5", std::nullopt},
+                                           IntCase{"+-5", std::nullopt}, IntCase{"--5", std::nullopt},
+                                           IntCase{"\t5", std::nullopt}, IntCase{"12a", std::nullopt},
+                                           IntCase{"0x1G", std::nullopt}, IntCase{"$-1", std::nullopt},
+                                           IntCase{"0x 1", std::nullopt}, IntCase{"1.0", std::nullopt},
+                                           IntCase{"1e3", std::nullopt}, IntCase{"0b101", std::nullopt},
+                                           IntCase{"0xx1", std::nullopt}, IntCase{"h10", std::nullopt}));
 
 TEST(IntTextOrTest, KeepsCallersDefaultForEveryNonNumber) {
     EXPECT_EQ(intTextOr("", -1), -1);

@@ -4,26 +4,23 @@
 // the copy holds only what reached the image. Mounted again, with its journal replayed, the copy
 // must show the new file whole. Needs root, loop devices and the mkfs tools; skipped otherwise.
 #include "project/atomic_file.h"
-
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,7 +36,9 @@ int run(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 bool haveProgram(const std::string& name) {
     return run("PATH=\"$PATH:/sbin:/usr/sbin\" command -v " + name) == 0;

@@ -1,11 +1,9 @@
 #include "project/xml.h"
-
-#include "support/symlinks.h"
 #include "support/file_bytes.h"
+#include "support/symlinks.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -138,16 +136,21 @@ TEST_F(XmlTest, SaveWritesRawUtf8WithoutDeclaration) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Par_Gen");
     root.append_child("CANopen_ID").text().set("0x0A");
-    root.append_child("Mnemonic").text().set("Temp \xC2\xB0" "C <&>");
+    root.append_child("Mnemonic")
+        .text()
+        .set("Temp \xC2\xB0"
+             "C <&>");
     doc.append_child(pugi::node_comment).set_value("SW_VERSION = 1.001");
     const fs::path p = m_dir / "ParGen.xml";
     xml::save(doc, p);
-    EXPECT_EQ(readFile(p), "<Par_Gen><CANopen_ID>0x0A</CANopen_ID><Mnemonic>Temp \xC2\xB0" "C &lt;&amp;&gt;</Mnemonic>"
-                       "</Par_Gen><!--SW_VERSION = 1.001-->");
+    EXPECT_EQ(readFile(p), "<Par_Gen><CANopen_ID>0x0A</CANopen_ID><Mnemonic>Temp \xC2\xB0"
+                           "C &lt;&amp;&gt;</Mnemonic>"
+                           "</Par_Gen><!--SW_VERSION = 1.001-->");
 
     // What is saved loads back to the same values.
     xml::load(m_doc, p);
-    EXPECT_EQ(xml::text(xml::child(xml::root(m_doc), "Mnemonic")), "Temp \xC2\xB0" "C <&>");
+    EXPECT_EQ(xml::text(xml::child(xml::root(m_doc), "Mnemonic")), "Temp \xC2\xB0"
+                                                                   "C <&>");
     EXPECT_EQ(xml::root(m_doc).next_sibling().type(), pugi::node_comment);
 }
 
@@ -166,13 +169,16 @@ TEST_F(XmlTest, OnlyWellFormedXmlIsRead) {
         std::string text;
         const char* message;
     } const cases[] = {
-        {"<RPDO><row COB-ID=\"1\" COB-ID=\"2\"/></RPDO>", "the attribute \"COB-ID\" given twice at line 1, column 23"},
+        {"<RPDO><row COB-ID=\"1\" COB-ID=\"2\"/></RPDO>",
+         "the attribute \"COB-ID\" given twice at line 1, column 23"},
         {"<RPDO><row COB-ID=\"&id;\"/></RPDO>", "the undeclared entity &id; at line 1, column 20"},
-        {"<Par_Gen><CANopen_ID>1&#0;27</CANopen_ID></Par_Gen>", "reference to U+0000, which XML does not allow at line 1, column 23"},
+        {"<Par_Gen><CANopen_ID>1&#0;27</CANopen_ID></Par_Gen>",
+         "reference to U+0000, which XML does not allow at line 1, column 23"},
         {"<Par_Gen><CANopen_ID>&#x1F;</CANopen_ID></Par_Gen>", "reference to U+001F"},
         {"<Par_Gen><CANopen_ID>&#xFFFE;</CANopen_ID></Par_Gen>", "reference to U+FFFE"},
         {"<Par_Gen><CANopen_ID>&#1114112;</CANopen_ID></Par_Gen>", "beyond U+10FFFF"},
-        {std::string("<Par_Gen><CANopen_ID>1") + '\0' + "27</CANopen_ID></Par_Gen>", "a NUL byte, which XML does not allow at line 1, column 23"},
+        {std::string("<Par_Gen><CANopen_ID>1") + '\0' + "27</CANopen_ID></Par_Gen>",
+         "a NUL byte, which XML does not allow at line 1, column 23"},
         {"<RPDO><row Mnemonic=\"a<b\"/></RPDO>", "a '<' inside an attribute value at line 1, column 23"},
         {"<RPDO><row Mnemonic=\"\xC3\x28\"/></RPDO>", "bytes that are not valid UTF-8 at line 1, column 22"},
         {"<RPDO><row Mnemonic=\"\xED\xA0\x80\"/></RPDO>", "not valid UTF-8"}, // a surrogate
@@ -191,7 +197,8 @@ TEST_F(XmlTest, OnlyWellFormedXmlIsRead) {
         {" <?xml version=\"1.0\"?><RPDO/>", "XML declaration that is not at the very start"},
         {"<?xml version=\"2.0\"?><RPDO/>", "the XML version \"2.0\" is not 1.x"},
         {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><RPDO/>", "the encoding \"koi8-r\", which is not read"},
-        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><RPDO/>", "\"utf-16\" declared for text that is not UTF-16"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><RPDO/>",
+         "\"utf-16\" declared for text that is not UTF-16"},
         {"<!-- only a comment -->", "the document has no root element"},
         {"<1RPDO/>", "expected an element name at line 1, column 2"},
     };
@@ -229,7 +236,8 @@ TEST_F(XmlTest, WellFormedVariantsReadTheSame) {
     } const cases[] = {
         {"plain", "<RPDO><row Mnemonic=\"\xC3\xA9\"/></RPDO>"},
         {"mark", "\xEF\xBB\xBF<RPDO><row Mnemonic=\"\xC3\xA9\"/></RPDO>"},
-        {"declared", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<RPDO><row Mnemonic=\"\xC3\xA9\"/></RPDO>"},
+        {"declared", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<RPDO><row "
+                     "Mnemonic=\"\xC3\xA9\"/></RPDO>"},
         {"references", "<RPDO><row Mnemonic=\"&#233;\"/><!-- c --><?pi x?></RPDO>"},
         {"latin-1", "<?xml version='1.0' encoding='ISO-8859-1'?><RPDO><row Mnemonic='\xE9'/></RPDO>"},
         {"utf-16le", utf16(doc, false, true)},
@@ -255,13 +263,14 @@ TEST_F(XmlTest, Utf16PositionsCountCharacters) {
         xml::load(m_doc, p);
         FAIL();
     } catch (const xml::LoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("given twice at line 2, column 17"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("given twice at line 2, column 17"), std::string::npos)
+            << e.what();
     }
 }
 
 TEST_F(XmlTest, WhatIsSavedReadsBackTheSame) {
-    const std::string values[] = {"a\rb", "a\r\nb", "\tx\t", "line\nline", "  lead", "trail  ", " ", "   ",
-                                  "\n", "<&>\"'", "\xC2\xB0"};
+    const std::string values[] = {"a\rb", "a\r\nb", "\tx\t", "line\nline", "  lead",  "trail  ",
+                                  " ",    "   ",    "\n",    "<&>\"'",     "\xC2\xB0"};
     for (const std::string& v : values) {
         SCOPED_TRACE(::testing::PrintToString(v));
         pugi::xml_document doc;
@@ -272,12 +281,15 @@ TEST_F(XmlTest, WhatIsSavedReadsBackTheSame) {
         xml::save(doc, p);
         xml::load(m_doc, p);
         EXPECT_EQ(xml::text(xml::child(xml::root(m_doc), "projectname")), v);
-        EXPECT_EQ(xml::attribute(xml::child(xml::root(m_doc), "row"), "Mnemonic"), std::optional<std::string>(v));
+        EXPECT_EQ(xml::attribute(xml::child(xml::root(m_doc), "row"), "Mnemonic"),
+                  std::optional<std::string>(v));
     }
 }
 
 TEST_F(XmlTest, ValueThatCannotBeWrittenIsRefusedAndTheFileKept) {
-    const std::string values[] = {"a\x01" "b", "\x1B[2J", "\xFF\xFE", "\xC3"};
+    const std::string values[] = {"a\x01"
+                                  "b",
+                                  "\x1B[2J", "\xFF\xFE", "\xC3"};
     for (const std::string& v : values) {
         SCOPED_TRACE(::testing::PrintToString(v));
         const fs::path p = write("RPDOs.xml", "<RPDO/>");
@@ -304,7 +316,8 @@ TEST_F(XmlTest, OnlyRegularFilesOfBoundedSizeAreRead) {
         xml::load(m_doc, big, 1000);
         FAIL();
     } catch (const xml::LoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("2013 bytes, larger than the 1000 bytes accepted"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("2013 bytes, larger than the 1000 bytes accepted"),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_NO_THROW(xml::load(m_doc, big, 2013));

@@ -1,13 +1,12 @@
 #pragma once
 
 // POSIX only.
-#include <sys/mount.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace strovane::testing {
 

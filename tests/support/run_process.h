@@ -12,8 +12,8 @@ namespace strovane::testing {
 
 struct ProcessRun {
     int code;
-    std::string out; // standard output read as text: each line ends in '\n'
-    std::string err; // standard error, the same
+    std::string out;      // standard output read as text: each line ends in '\n'
+    std::string err;      // standard error, the same
     std::string outBytes; // standard output byte for byte
 };
 

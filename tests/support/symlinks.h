@@ -20,7 +20,8 @@ inline bool symlinksAvailable() {
         if (!platform::kWindows)
             return true;
         namespace fs = std::filesystem;
-        const fs::path link = fs::temp_directory_path() / ("strovane-link-" + std::to_string(std::random_device{}()));
+        const fs::path link =
+            fs::temp_directory_path() / ("strovane-link-" + std::to_string(std::random_device{}()));
         std::error_code made, removed;
         fs::create_symlink("target", link, made);
         fs::remove(link, removed);

@@ -3,7 +3,8 @@
 // in the same file name + ".line"), writes STROVANE_FAKE_UPDATER_OUTPUT bytes of progress lines
 // to standard output, waits STROVANE_FAKE_UPDATER_MS milliseconds, writes the CLOCK_MONOTONIC time
 // of its exit (ns) to STROVANE_FAKE_UPDATER_STAMP, says "fake updater: status N" on standard
-// error when it wrote output, and exits with STROVANE_FAKE_UPDATER_EXIT - or is killed by STROVANE_FAKE_UPDATER_SIGNAL.
+// error when it wrote output, and exits with STROVANE_FAKE_UPDATER_EXIT - or is killed by
+// STROVANE_FAKE_UPDATER_SIGNAL.
 #include "platform/system.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
 #include <time.h>
 
 namespace {
@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     if (const char* stamp = std::getenv("STROVANE_FAKE_UPDATER_STAMP"); stamp && *stamp) {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::ofstream(stamp, std::ios::trunc) << (static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+        std::ofstream(stamp, std::ios::trunc)
+            << (static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
     }
     if (const long signal = envNumber("STROVANE_FAKE_UPDATER_SIGNAL", 0))
         std::raise(static_cast<int>(signal));

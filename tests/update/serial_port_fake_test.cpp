@@ -1,7 +1,7 @@
 // The serial port component against the scripted fake device.
 #include "platform/serial_device_fake.h"
-#include "tests/update/serial_port_error_of.h"
 #include "tests/update/main_thread_queue.h"
+#include "tests/update/serial_port_error_of.h"
 #include "update/serial_port.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 using namespace strovane;
 using namespace strovane::update;
 namespace st = strovane::testing;
-using st::errorOf;
 using platform::FakeSerialPort;
+using st::errorOf;
 using Call = FakeSerialPort::Call;
 
 namespace {
@@ -48,7 +48,8 @@ TEST_F(SerialPortFake, NewComponentIsClosedAndQuiet) {
     EXPECT_EQ(serial.inQueueCount(), -1);
     EXPECT_EQ(serial.outQueueCount(), -1);
     EXPECT_FALSE(serial.cts() || serial.dsr() || serial.ring() || serial.rlsd());
-    EXPECT_FALSE(serial.ctsHold() || serial.dsrHold() || serial.rlsdHold() || serial.xoffHold() || serial.xoffSent());
+    EXPECT_FALSE(serial.ctsHold() || serial.dsrHold() || serial.rlsdHold() || serial.xoffHold() ||
+                 serial.xoffSent());
     serial.close();
     serial.purgeInput();
     serial.purgeOutput();
@@ -119,10 +120,10 @@ TEST_F(SerialPortFake, FailuresRaiseTheirMessageAndCode) {
          "Error accessing specified device (Error: 2) ", 2, false},
         {"not a char device", [](FakeSerialPort& p, SerialPort&) { p.charDevice = false; },
          [](SerialPort& c) { c.open(); }, "Invalid device handle, access denied (Error: -1) ", -1, false},
-        {"timeouts", [](FakeSerialPort& p, SerialPort&) { p.timeoutsError = 31; }, [](SerialPort& c) { c.open(); },
-         "Error updating CommTimeouts (Error: 31) ", 31, true},
-        {"dcb at open", [](FakeSerialPort& p, SerialPort&) { p.setStateError = 87; }, [](SerialPort& c) { c.open(); },
-         "Error updating DataControlBlock (Error: 87) ", 87, true},
+        {"timeouts", [](FakeSerialPort& p, SerialPort&) { p.timeoutsError = 31; },
+         [](SerialPort& c) { c.open(); }, "Error updating CommTimeouts (Error: 31) ", 31, true},
+        {"dcb at open", [](FakeSerialPort& p, SerialPort&) { p.setStateError = 87; },
+         [](SerialPort& c) { c.open(); }, "Error updating DataControlBlock (Error: 87) ", 87, true},
         {"4 data bits", open, [](SerialPort& c) { c.setDataBits(DataBits::Four); },
          "Error updating DataControlBlock (Error: 87) ", 87, true},
         {"event char",
@@ -130,10 +131,10 @@ TEST_F(SerialPortFake, FailuresRaiseTheirMessageAndCode) {
              c.open();
              p.setStateError = 31;
          },
-         [](SerialPort& c) { c.eventChars().setEventChar('\n'); }, "Error updating DataControlBlock (Error: 31) ",
-         31, true},
-        {"buffers", [](FakeSerialPort& p, SerialPort&) { p.setupError = 87; }, [](SerialPort& c) { c.open(); },
-         "Error initializing Read/Write Buffers (Error: 87) ", 87, true},
+         [](SerialPort& c) { c.eventChars().setEventChar('\n'); },
+         "Error updating DataControlBlock (Error: 31) ", 31, true},
+        {"buffers", [](FakeSerialPort& p, SerialPort&) { p.setupError = 87; },
+         [](SerialPort& c) { c.open(); }, "Error initializing Read/Write Buffers (Error: 87) ", 87, true},
         {"write",
          [](FakeSerialPort& p, SerialPort& c) {
              c.open();
@@ -222,14 +223,17 @@ TEST_F(SerialPortFake, LineSettersFollowTheStoreThenUpdateRule) {
         std::uint32_t written;
     };
     const Setter setters[] = {
-        {"baud", [](SerialPort& c) { c.setBaudRate(BaudRate::Baud115200); }, [](auto& d) { return d.baudRate; }, 115200},
+        {"baud", [](SerialPort& c) { c.setBaudRate(BaudRate::Baud115200); },
+         [](auto& d) { return d.baudRate; }, 115200},
         {"parity", [](SerialPort& c) { c.setParity(Parity::Mark); }, [](auto& d) { return d.parity; }, 3},
-        {"stop bits", [](SerialPort& c) { c.setStopBits(StopBits::Two); }, [](auto& d) { return d.stopBits; }, 2},
-        {"data bits", [](SerialPort& c) { c.setDataBits(DataBits::Seven); }, [](auto& d) { return d.byteSize; }, 7},
-        {"options", [](SerialPort& c) { c.setOptions({SerialOption::NullStrip}); }, [](auto& d) { return d.flags & 0x0800; },
-         0x0800},
-        {"flow", [](SerialPort& c) { c.setFlowControl(FlowControl::Software); }, [](auto& d) { return d.flags & 0x0300; },
-         0x0300},
+        {"stop bits", [](SerialPort& c) { c.setStopBits(StopBits::Two); }, [](auto& d) { return d.stopBits; },
+         2},
+        {"data bits", [](SerialPort& c) { c.setDataBits(DataBits::Seven); },
+         [](auto& d) { return d.byteSize; }, 7},
+        {"options", [](SerialPort& c) { c.setOptions({SerialOption::NullStrip}); },
+         [](auto& d) { return d.flags & 0x0800; }, 0x0800},
+        {"flow", [](SerialPort& c) { c.setFlowControl(FlowControl::Software); },
+         [](auto& d) { return d.flags & 0x0300; }, 0x0300},
     };
     for (const Setter& s : setters) {
         SCOPED_TRACE(s.name);
@@ -275,9 +279,15 @@ TEST_F(SerialPortFake, FlowControlAndOptionsShapeTheFlagWord) {
         std::uint32_t written;
     };
     const Case cases[] = {
-        {FlowControl::None, {SerialOption::ParityCheck, SerialOption::NullStrip}, 0x7FFF, 0x0001 | 0x0002 | 0x0800},
+        {FlowControl::None,
+         {SerialOption::ParityCheck, SerialOption::NullStrip},
+         0x7FFF,
+         0x0001 | 0x0002 | 0x0800},
         {FlowControl::None, {}, 0x1011, 0x0001},
-        {FlowControl::None, {SerialOption::DsrSensitivity, SerialOption::IgnoreXoff, SerialOption::ErrorChar}, 0x0000, 0x0001 | 0x0040 | 0x0080 | 0x0400},
+        {FlowControl::None,
+         {SerialOption::DsrSensitivity, SerialOption::IgnoreXoff, SerialOption::ErrorChar},
+         0x0000,
+         0x0001 | 0x0040 | 0x0080 | 0x0400},
         // A handshake replaces its line's reported control mode (enable + handshake is no mode).
         {FlowControl::RtsCts, {}, 0x1011, 0x0011 | 0x2004},
         {FlowControl::DtrDsr, {}, 0x1011, 0x1001 | 0x0028},
@@ -491,7 +501,8 @@ TEST_F(SerialPortFake, DestroyingAnOpenComponentClosesIt) {
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(port.devicesAlive(), 0);
     EXPECT_EQ(port.callsNamed("purgeComm"), (std::vector<Call>{{"purgeComm", 0x0F}}));
-    EXPECT_TRUE(ui->pumpUntil([&] { return SerialEventThread::aliveCount() == 0 && port.devicesAlive() == 0; }));
+    EXPECT_TRUE(
+        ui->pumpUntil([&] { return SerialEventThread::aliveCount() == 0 && port.devicesAlive() == 0; }));
 }
 
 TEST_F(SerialPortFake, AFailedDeviceDoesNotSpinTheEventThread) {

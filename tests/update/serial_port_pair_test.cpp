@@ -3,15 +3,14 @@
 // pseudo-terminal pair under Wine); without it the suite is skipped.
 #include "platform/port_probe.h"
 #include "platform/system.h"
-#include "tests/update/serial_port_error_of.h"
 #include "tests/update/main_thread_queue.h"
+#include "tests/update/serial_port_error_of.h"
 #include "update/serial_port.h"
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <gtest/gtest.h>
 #include <string>
 
 using namespace strovane;
@@ -136,7 +135,8 @@ TEST_F(SerialPortPair, CloseEndsThePendingWaitAtOnce) {
 
 TEST_F(SerialPortPair, FlowControlSettingsAreTakenByTheDriver) {
     // The handshakes replace the line's control mode the port reports; the driver takes each.
-    for (FlowControl flow : {FlowControl::RtsCts, FlowControl::DtrDsr, FlowControl::Software, FlowControl::None, FlowControl::Unchanged}) {
+    for (FlowControl flow : {FlowControl::RtsCts, FlowControl::DtrDsr, FlowControl::Software,
+                             FlowControl::None, FlowControl::Unchanged}) {
         a.setFlowControl(flow);
         EXPECT_EQ(errorOf([&] { a.open(); }), "(no error)") << int(flow);
         a.close();

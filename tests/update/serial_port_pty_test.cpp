@@ -1,9 +1,9 @@
 // The serial port component on real pseudo-terminals through the POSIX backend.
 #include "platform/serial_posix_speed.h"
-#include "tests/support/temp_dir.h"
-#include "tests/update/serial_port_error_of.h"
-#include "tests/update/main_thread_queue.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/temp_dir.h"
+#include "tests/update/main_thread_queue.h"
+#include "tests/update/serial_port_error_of.h"
 #include "update/serial_port.h"
 
 #include <cerrno>
@@ -146,15 +146,18 @@ TEST_F(SerialPortPty, StopBitsFlowControlAndOptionsReachTermios) {
     EXPECT_TRUE(slaveSettings().c_cflag & CSTOPB);
     serial.setOptions({SerialOption::ParityCheck});
     EXPECT_TRUE(slaveSettings().c_iflag & INPCK);
-    EXPECT_EQ(errorOf([&] { serial.setStopBits(StopBits::OneAndHalf); }), "Error updating DataControlBlock (Error: 22) ")
+    EXPECT_EQ(errorOf([&] { serial.setStopBits(StopBits::OneAndHalf); }),
+              "Error updating DataControlBlock (Error: 22) ")
         << "1.5 stop bits need 5 data bits";
 }
 
 TEST_F(SerialPortPty, FrameThePseudoTerminalCannotCarryIsRefused) {
     // A pseudo-terminal forces 8 data bits without parity; the refusal is reported, not hidden.
     serial.open();
-    EXPECT_EQ(errorOf([&] { serial.setParity(Parity::Even); }), "Error updating DataControlBlock (Error: 22) ");
-    EXPECT_EQ(errorOf([&] { serial.setDataBits(DataBits::Four); }), "Error updating DataControlBlock (Error: 22) ");
+    EXPECT_EQ(errorOf([&] { serial.setParity(Parity::Even); }),
+              "Error updating DataControlBlock (Error: 22) ");
+    EXPECT_EQ(errorOf([&] { serial.setDataBits(DataBits::Four); }),
+              "Error updating DataControlBlock (Error: 22) ");
     EXPECT_TRUE(serial.isOpen());
 }
 

@@ -1,8 +1,8 @@
 // Opening, receiving events and closing in a loop, built with the address sanitizer: no deadlock,
 // no notification after close(), no handle used after close, nothing leaked.
 #include "platform/serial_device_fake.h"
-#include "tests/update/main_thread_queue.h"
 #include "tests/support/pty_pair.h"
+#include "tests/update/main_thread_queue.h"
 #include "update/serial_port.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,8 @@
-#include "update/updater_launcher.h"
 #include "update/updater_command.h"
-
-#include <gtest/gtest.h>
+#include "update/updater_launcher.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace strovane::update {
 namespace {
@@ -27,17 +26,35 @@ TEST_P(WindowsCommandLine, IsBuiltByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsCommandLine,
     ::testing::Values(
-        CommandLineCase{"FirmwareAndProject", "COM3", {true, false, true, false}, R"(C:\App\MASTER)",
+        CommandLineCase{"FirmwareAndProject",
+                        "COM3",
+                        {true, false, true, false},
+                        R"(C:\App\MASTER)",
                         R"(C:\App\PROJECTS\Line1)",
                         R"(\\.\COM3 FW NO PW NO "C:\App\MASTER\sim40518.sim" "C:\App\PROJECTS\Line1\bin\")"},
-        CommandLineCase{"AllOff", "COM1", {false, false, false, false}, R"(C:\A\MASTER)", R"(C:\A\PROJECTS\P)",
+        CommandLineCase{"AllOff",
+                        "COM1",
+                        {false, false, false, false},
+                        R"(C:\A\MASTER)",
+                        R"(C:\A\PROJECTS\P)",
                         R"(\\.\COM1 NO NO NO NO "C:\A\MASTER\sim40518.sim" "C:\A\PROJECTS\P\bin\")"},
-        CommandLineCase{"AllOn", "COM256", {true, true, true, true}, R"(D:\M)", R"(D:\P)",
+        CommandLineCase{"AllOn",
+                        "COM256",
+                        {true, true, true, true},
+                        R"(D:\M)",
+                        R"(D:\P)",
                         R"(\\.\COM256 FW FR PW PR "D:\M\sim40518.sim" "D:\P\bin\")"},
-        CommandLineCase{"ReadOnly", "COM12", {false, true, false, true}, R"(D:\M)", R"(D:\P)",
+        CommandLineCase{"ReadOnly",
+                        "COM12",
+                        {false, true, false, true},
+                        R"(D:\M)",
+                        R"(D:\P)",
                         R"(\\.\COM12 NO FR NO PR "D:\M\sim40518.sim" "D:\P\bin\")"},
-        CommandLineCase{"PathsWithBlanks", "COM4", {true, true, false, false},
-                        R"(C:\Program Files\Strovane\MASTER)", R"(C:\Program Files\Strovane\PROJECTS\Line 1)",
+        CommandLineCase{"PathsWithBlanks",
+                        "COM4",
+                        {true, true, false, false},
+                        R"(C:\Program Files\Strovane\MASTER)",
+                        R"(C:\Program Files\Strovane\PROJECTS\Line 1)",
                         R"(\\.\COM4 FW FR NO NO "C:\Program Files\Strovane\MASTER\sim40518.sim" )"
                         R"("C:\Program Files\Strovane\PROJECTS\Line 1\bin\")"}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.label); });
@@ -62,10 +79,15 @@ protected:
 };
 
 TEST_F(PosixUpdaterCommand, ArgumentVectorKeepsBlanksAndTrailingSeparator) {
-    const std::vector<std::string> args =
-        updaterArguments("ttyUSB0", {true, false, true, false}, "/opt/Strove app/MASTER", "/home/u/PROJECTS/Line 1");
-    const std::vector<std::string> expected{"/dev/ttyUSB0", "FW", "NO", "PW", "NO",
-                                            "/opt/Strove app/MASTER/sim40518.sim", "/home/u/PROJECTS/Line 1/bin/"};
+    const std::vector<std::string> args = updaterArguments(
+        "ttyUSB0", {true, false, true, false}, "/opt/Strove app/MASTER", "/home/u/PROJECTS/Line 1");
+    const std::vector<std::string> expected{"/dev/ttyUSB0",
+                                            "FW",
+                                            "NO",
+                                            "PW",
+                                            "NO",
+                                            "/opt/Strove app/MASTER/sim40518.sim",
+                                            "/home/u/PROJECTS/Line 1/bin/"};
     EXPECT_EQ(args, expected);
 }
 
@@ -77,8 +99,9 @@ TEST_F(PosixUpdaterCommand, RequestNamesTheUpdaterBesideTheExecutable) {
     EXPECT_FALSE(request.hidden);
     EXPECT_EQ(request.arguments.front(), "/dev/ttyACM0");
     EXPECT_EQ(request.arguments.size(), 7u);
-    EXPECT_EQ(request.parameters,
-              R"(/dev/ttyACM0 NO NO NO NO "/opt/strovane/MASTER/sim40518.sim" "/opt/strovane/PROJECTS/P/bin/")");
+    EXPECT_EQ(
+        request.parameters,
+        R"(/dev/ttyACM0 NO NO NO NO "/opt/strovane/MASTER/sim40518.sim" "/opt/strovane/PROJECTS/P/bin/")");
 }
 
 } // namespace

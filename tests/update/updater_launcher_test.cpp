@@ -1,19 +1,15 @@
-#include "update/updater_launcher.h"
-
 #include "platform/system.h"
-
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
-
-#include <gtest/gtest.h>
+#include "update/updater_launcher.h"
 
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <thread>
-
 
 namespace strovane::update {
 namespace {
@@ -133,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Still running: polls at 0, 10, ... 100 ms; the one at 100 ms ends the wait.
         WaitCase{"RunsPastTheLimit", {kStillActive}, WaitResult::TimedOut, 11, 10},
         // An updater whose own exit code is 259 is taken for still running.
-        WaitCase{"ExitCode259ReadsAsRunning", {kStillActive, kStillActive, 259}, WaitResult::TimedOut, 11, 10}),
+        WaitCase{
+            "ExitCode259ReadsAsRunning", {kStillActive, kStillActive, 259}, WaitResult::TimedOut, 11, 10}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.label); });
 
 TEST_F(ScriptedLaunch, LimitHoldsAcrossAWrapOfTheClock) {
@@ -160,7 +157,8 @@ TEST_F(ScriptedLaunch, PollCallbackSeesEveryPollWithTheElapsedTime) {
 TEST_F(ScriptedLaunch, FailedStartIsThrownAndReleasesThePause) {
     starter.fail = true;
     UpdaterLauncher l = launcher(0);
-    EXPECT_THROW(l.run(ProcessRequest{"/opt/x/Ser_40518_Update", {}, {}, false, {}}), platform::ProcessStartError);
+    EXPECT_THROW(l.run(ProcessRequest{"/opt/x/Ser_40518_Update", {}, {}, false, {}}),
+                 platform::ProcessStartError);
     EXPECT_EQ(script.pausesOpen, 0);
     EXPECT_EQ(script.polls, 0);
 }
@@ -176,14 +174,12 @@ protected:
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_EXIT", "0");
     }
     void TearDown() override {
-        for (const char* name : {"STROVANE_FAKE_UPDATER_LOG", "STROVANE_FAKE_UPDATER_STAMP", "STROVANE_FAKE_UPDATER_MS",
-                                 "STROVANE_FAKE_UPDATER_EXIT", "STROVANE_FAKE_UPDATER_SIGNAL",
-                                 "STROVANE_FAKE_UPDATER_OUTPUT"})
+        for (const char* name :
+             {"STROVANE_FAKE_UPDATER_LOG", "STROVANE_FAKE_UPDATER_STAMP", "STROVANE_FAKE_UPDATER_MS",
+              "STROVANE_FAKE_UPDATER_EXIT", "STROVANE_FAKE_UPDATER_SIGNAL", "STROVANE_FAKE_UPDATER_OUTPUT"})
             platform::unsetEnvironmentVariable(name);
     }
-    std::vector<std::string> recordedArguments() const {
-        return testing::readLines(dir / "args.txt");
-    }
+    std::vector<std::string> recordedArguments() const { return testing::readLines(dir / "args.txt"); }
     bool exited() const { return std::filesystem::exists(dir / "exited.txt"); }
 
     testing::TempDir dir;
@@ -193,9 +189,11 @@ TEST_F(RealLaunch, UpdaterReceivesTheArgumentsExactly) {
     // Windows passes the updater one command line, which it splits by its own rules; elsewhere
     // each argument arrives as it stands. (No Windows file name holds a '"'.)
     const char sep = platform::kPathSeparator;
-    const std::string project = platform::kWindows ? "C:\\Users\\u\\PROJECTS\\Line 1" : "/home/u/PROJECTS/Line \"1\"";
+    const std::string project =
+        platform::kWindows ? "C:\\Users\\u\\PROJECTS\\Line 1" : "/home/u/PROJECTS/Line \"1\"";
     const std::string master = platform::kWindows ? "C:\\Strove app\\MASTER" : "/opt/Strove app/MASTER";
-    platform::ProcessRequest request = updaterRequest("/unused", "ttyUSB0", {true, false, true, false}, master, project);
+    platform::ProcessRequest request =
+        updaterRequest("/unused", "ttyUSB0", {true, false, true, false}, master, project);
     request.program = STROVANE_FAKE_UPDATER;
     EXPECT_EQ(UpdaterLauncher().run(request), WaitResult::Ended);
     if (platform::kWindows)
@@ -210,8 +208,9 @@ TEST_F(RealLaunch, WaitEndsOnlyAfterTheUpdaterHasEnded) {
     platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "300");
     platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_EXIT", "7");
     int polls = 0;
-    EXPECT_EQ(UpdaterLauncher().run({STROVANE_FAKE_UPDATER, {}, {}, false, {}}, [&](std::uint32_t) { ++polls; }),
-              WaitResult::Ended);
+    EXPECT_EQ(
+        UpdaterLauncher().run({STROVANE_FAKE_UPDATER, {}, {}, false, {}}, [&](std::uint32_t) { ++polls; }),
+        WaitResult::Ended);
     EXPECT_TRUE(exited());
     EXPECT_GT(polls, 1);
 }
@@ -253,11 +252,13 @@ TEST_F(RealLaunch, TheEndIsToldAsStatusOrSignal) {
 }
 
 TEST(OutcomeText, NamesTheLimitAndWindowsCodesAsWritten) {
-    EXPECT_EQ(outcomeText({WaitResult::TimedOut, kStillActive, 0, 150000, {}}, 150000), "is still running after 150 s");
+    EXPECT_EQ(outcomeText({WaitResult::TimedOut, kStillActive, 0, 150000, {}}, 150000),
+              "is still running after 150 s");
     EXPECT_FALSE(succeeded({WaitResult::TimedOut, 0, 0, 150000, {}}));
     // An exception code that ended a Windows program reads as it is written there.
     EXPECT_EQ(outcomeText({WaitResult::Ended, 0xC0000005u, 0, 10, {}}, 150000),
-              platform::kWindows ? "ended with status 3221225477 (0xC0000005)" : "ended with status 3221225477");
+              platform::kWindows ? "ended with status 3221225477 (0xC0000005)"
+                                 : "ended with status 3221225477");
 }
 
 // The output goes to a new file put in the old one's place: all of it, standard error included,
@@ -266,7 +267,8 @@ TEST_F(RealLaunch, OutputGoesToTheFileInFull) {
     const std::filesystem::path bin = dir / "bin", log = bin / "updater.log";
     std::filesystem::create_directory(bin);
     testing::writeFile(log, "the last run's output\n");
-    platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_OUTPUT", std::to_string(28 * 40000)); // whole lines
+    platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_OUTPUT",
+                                     std::to_string(28 * 40000)); // whole lines
     platform::ProcessRequest request{STROVANE_FAKE_UPDATER, {"a b", "c"}, "\"a b\" c", false, log.string()};
     const WaitOutcome ended = UpdaterLauncher().wait(request);
     EXPECT_EQ(ended.result, WaitResult::Ended);
@@ -312,7 +314,8 @@ TEST_F(RealLaunch, OutputGoesToTheFileInFull) {
 }
 
 TEST_F(RealLaunch, WithoutAPlaceForTheOutputNothingStarts) {
-    platform::ProcessRequest request{STROVANE_FAKE_UPDATER, {}, {}, false, (dir / "no-such" / "updater.log").string()};
+    platform::ProcessRequest request{
+        STROVANE_FAKE_UPDATER, {}, {}, false, (dir / "no-such" / "updater.log").string()};
     try {
         UpdaterLauncher().wait(request);
         ADD_FAILURE() << "started without an output file";
@@ -327,13 +330,16 @@ TEST_F(RealLaunch, WithoutAPlaceForTheOutputNothingStarts) {
     request = {(dir / platform::executableName("Missing_Update")).string(), {}, {}, false, log.string()};
     EXPECT_THROW(UpdaterLauncher().wait(request), platform::ProcessStartError);
     EXPECT_EQ(testing::readFile(log), "the last run's output\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST_F(RealLaunch, UpdaterThatCannotStartIsReportedWithPathAndReason) {
     const std::string notExecutable = (dir / "Ser_40518_Update").string();
     std::ofstream(notExecutable) << "#!/bin/sh\nexit 0\n";
-    std::filesystem::permissions(notExecutable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(notExecutable,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     struct Case {
         std::string program;
         std::string reason;

@@ -10,11 +10,10 @@
 #include "workspace/project_folders.h"
 #include "workspace/workspace.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +28,9 @@ const std::u8string kWorkspaceName = u8"wörkspace Ω";
 const std::u8string kProjectName = u8"café Ω";
 
 // The UTF-8 bytes of `text`, as the windows and the documents hold them.
-std::string bytes(const std::u8string& text) { return std::string(text.begin(), text.end()); }
+std::string bytes(const std::u8string& text) {
+    return std::string(text.begin(), text.end());
+}
 
 // The names in `folder` as the system spells them, in UTF-8, sorted.
 std::vector<std::string> entries(const fs::path& folder) {

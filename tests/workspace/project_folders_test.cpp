@@ -4,9 +4,8 @@
 #include "workspace/project_folders.h"
 #include "workspace/workspace.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace strovane::workspace;
@@ -19,13 +18,13 @@ TEST(ProjectName, Rules) {
         const char* name;
         bool ok;
     } cases[] = {
-        {"Line1", true},      {"Line 1", true},    {"linea-ß é", true}, {" lead", true},   {"a.b", true},
-        {"CONSOLE", true},    {"COM10", true},     {"LPT0", true},      {"x", true},       {"", false},
-        {".", false},         {"..", false},       {"a/b", false},      {"a\\b", false},   {"a<b", false},
-        {"a>b", false},       {"a:b", false},      {"a\"b", false},     {"a|b", false},    {"a?b", false},
-        {"a*b", false},       {"a\tb", false},     {"a\x01", false},    {"trail ", false}, {"trail.", false},
-        {"CON", false},       {"con", false},      {"Prn.txt", false},  {"AUX", false},    {"nul.x.y", false},
-        {"COM1", false},      {"com9", false},     {"LPT5", false},     {"lpt1.log", false},
+        {"Line1", true},   {"Line 1", true}, {"linea-ß é", true}, {" lead", true},     {"a.b", true},
+        {"CONSOLE", true}, {"COM10", true},  {"LPT0", true},      {"x", true},         {"", false},
+        {".", false},      {"..", false},    {"a/b", false},      {"a\\b", false},     {"a<b", false},
+        {"a>b", false},    {"a:b", false},   {"a\"b", false},     {"a|b", false},      {"a?b", false},
+        {"a*b", false},    {"a\tb", false},  {"a\x01", false},    {"trail ", false},   {"trail.", false},
+        {"CON", false},    {"con", false},   {"Prn.txt", false},  {"AUX", false},      {"nul.x.y", false},
+        {"COM1", false},   {"com9", false},  {"LPT5", false},     {"lpt1.log", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isPortableProjectName(c.name), c.ok) << '"' << c.name << '"';
@@ -37,9 +36,9 @@ TEST(ProjectName, StaysInProjects) {
     const struct {
         const char* name;
         bool stays;
-    } cases[] = {{"Line1", true},        {"a?b", true},          {"", false},          {"..", false},
-                 {"a/b", false},         {"a\\b", false},        {"COM1", !devices},   {"nul.txt", !devices},
-                 {"COM10", true},        {"CONSOLE", true}};
+    } cases[] = {{"Line1", true}, {"a?b", true},    {"", false},        {"..", false},
+                 {"a/b", false},  {"a\\b", false},  {"COM1", !devices}, {"nul.txt", !devices},
+                 {"COM10", true}, {"CONSOLE", true}};
     for (const auto& c : cases)
         EXPECT_EQ(staysInProjects(c.name), c.stays) << '"' << c.name << '"';
 }
@@ -71,7 +70,8 @@ TEST_F(NewProject, RefusalsLeaveWorkspaceAndFoldersAlone) {
         const char* message;
     } cases[] = {
         {"", NewProjectResult::EmptyName, "Error! Name Project is not valid"},
-        {"Old", NewProjectResult::AlreadyExists, "Error! Name project is not valid because directory already exists"},
+        {"Old", NewProjectResult::AlreadyExists,
+         "Error! Name project is not valid because directory already exists"},
         {"a?b", NewProjectResult::InvalidName, "Error! Name project is not valid"},
         {"..", NewProjectResult::InvalidName, "Error! Name project is not valid"},
         {"../escape", NewProjectResult::InvalidName, "Error! Name project is not valid"},
@@ -107,7 +107,8 @@ TEST_F(NewProject, MissingProjectsFolderIsMadeAgainOrNamedWithTheReason) {
     writeFile(dir / "PROJECTS", "not a folder");
     std::string failure;
     EXPECT_EQ(createProject(ws, "Line2", &failure), NewProjectResult::CreateFailed);
-    EXPECT_EQ(failure, "Error! The workspace folder \"" + (dir / "PROJECTS").string() + "\" cannot be created: a file of that name is in the way");
+    EXPECT_EQ(failure, "Error! The workspace folder \"" + (dir / "PROJECTS").string() +
+                           "\" cannot be created: a file of that name is in the way");
     EXPECT_FALSE(ws.projectOpen());
     EXPECT_EQ(readFile(dir / "PROJECTS"), "not a folder");
 }

@@ -5,7 +5,6 @@
 #include "workspace/workspace_location.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace fs = std::filesystem;
@@ -44,7 +43,11 @@ TEST(WorkspaceLocation, TheRule) {
     const Case cases[] = {
         {"build tree", dir / "build" / "app", {}, home, dir / "build" / "app", WorkspaceKind::Portable},
         {"installed", installed, {}, home, home / kPerUserName, WorkspaceKind::PerUser},
-        {"installed, trailing separator", installed.string() + "/", {}, home, home / kPerUserName,
+        {"installed, trailing separator",
+         installed.string() + "/",
+         {},
+         home,
+         home / kPerUserName,
          WorkspaceKind::PerUser},
         {"bin folder without the desktop entry", bare, {}, home, bare, WorkspaceKind::Portable},
         {"installed, no user data folder", installed, {}, {}, {}, WorkspaceKind::PerUser},

@@ -3,13 +3,11 @@
 #include "support/temp_dir.h"
 #include "workspace/workspace.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
 #include <string>
-
 #include <sys/stat.h>
 
 namespace {
@@ -20,7 +18,8 @@ TEST(WorkspacePosixStartUp, SettingsFifoIsReportedAtOnce) {
     strovane::workspace::Workspace ws;
     const auto problems = ws.startUp(dir.path());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("Strovane.xml: not a regular file but a FIFO"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("Strovane.xml: not a regular file but a FIFO"), std::string::npos)
+        << problems[0];
     EXPECT_EQ(ws.ipAddress, "0.0.0.0");
 
     // Nothing reads the FIFO: writing through it would block the closing program.
@@ -29,7 +28,8 @@ TEST(WorkspacePosixStartUp, SettingsFifoIsReportedAtOnce) {
         ws.saveSettings();
         ADD_FAILURE() << "saved through a FIFO";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("Strovane.xml: not a regular file but a FIFO"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("Strovane.xml: not a regular file but a FIFO"),
+                  std::string::npos)
             << e.what();
     }
     struct stat st {};
@@ -45,7 +45,8 @@ TEST(WorkspacePosixStartUp, WorkspaceThatCannotBeWrittenIsReportedAtStart) {
         fs::create_directories(dir / "PROJECTS" / "P1");
         fs::create_directories(dir / "MASTER");
         {
-            std::ofstream(dir / "Strovane.xml") << "<C><lastproj><projectname>P1</projectname></lastproj></C>";
+            std::ofstream(dir / "Strovane.xml")
+                << "<C><lastproj><projectname>P1</projectname></lastproj></C>";
         }
         const fs::path target = dir / readOnly;
         strovane::testing::ReadOnlyFolder guard(target);
@@ -55,7 +56,9 @@ TEST(WorkspacePosixStartUp, WorkspaceThatCannotBeWrittenIsReportedAtStart) {
         EXPECT_TRUE(ws.startUp(dir.path()).empty());
         EXPECT_EQ(ws.folderProblem, "");
         const std::string folder = (readOnly[0] ? target : dir.path()).string();
-        EXPECT_EQ(ws.writeProblem.rfind("Error! The workspace folder \"" + folder + "\" cannot be written: ", 0), 0u)
+        EXPECT_EQ(
+            ws.writeProblem.rfind("Error! The workspace folder \"" + folder + "\" cannot be written: ", 0),
+            0u)
             << ws.writeProblem;
         EXPECT_TRUE(ws.projectOpen());
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)

@@ -1,12 +1,11 @@
 #include "platform/system.h"
-#include "support/symlinks.h"
 #include "support/file_bytes.h"
+#include "support/symlinks.h"
 #include "support/temp_dir.h"
 #include "workspace/project_folders.h"
 #include "workspace/workspace.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace fs = std::filesystem;
@@ -18,7 +17,8 @@ using strovane::workspace::Workspace;
 namespace {
 
 std::string settings(const std::string& name, const std::string& ip) {
-    return "<Conf_Settings><lastproj><projectname>" + name + "</projectname></lastproj><lastipadd><ipaddress>" + ip +
+    return "<Conf_Settings><lastproj><projectname>" + name +
+           "</projectname></lastproj><lastipadd><ipaddress>" + ip +
            "</ipaddress></lastipadd></Conf_Settings>";
 }
 
@@ -97,24 +97,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsReading,
     ::testing::Values(
         SettingsCase{"FolderDeleted", settings("P1", "1.2.3.4"), false, "P1", "1.2.3.4", false},
-        SettingsCase{"OtherRootNameAndOrder",
-                     "<X><lastipadd><ipaddress>5.5.5.5</ipaddress></lastipadd><junk/><lastproj><projectname>P1"
-                     "</projectname></lastproj></X>",
-                     true, "P1", "5.5.5.5", true},
+        SettingsCase{
+            "OtherRootNameAndOrder",
+            "<X><lastipadd><ipaddress>5.5.5.5</ipaddress></lastipadd><junk/><lastproj><projectname>P1"
+            "</projectname></lastproj></X>",
+            true, "P1", "5.5.5.5", true},
         SettingsCase{"EmptyElements", settings("", ""), true, "", "0.0.0.0", false},
         SettingsCase{"DeclarationFirst", "<?xml version=\"1.0\"?>" + settings("P1", "1.2.3.4"), true, "P1",
                      "1.2.3.4", true},
         SettingsCase{"CommentFirst", "<!-- c -->" + settings("P1", "1.2.3.4"), true, "P1", "1.2.3.4", true},
-        SettingsCase{"CaseDiffers",
-                     "<Conf_Settings><LastProj><projectname>P1</projectname></LastProj><lastipadd><IPaddress>1"
-                     "</IPaddress></lastipadd></Conf_Settings>",
-                     true, "", "0.0.0.0", false},
+        SettingsCase{
+            "CaseDiffers",
+            "<Conf_Settings><LastProj><projectname>P1</projectname></LastProj><lastipadd><IPaddress>1"
+            "</IPaddress></lastipadd></Conf_Settings>",
+            true, "", "0.0.0.0", false},
         SettingsCase{"UnreadableNameKeepsAddress",
                      "<C><lastproj><projectname>P<b/>1</projectname></lastproj><lastipadd><ipaddress>9.9.9.9"
                      "</ipaddress></lastipadd></C>",
                      true, "", "9.9.9.9", false},
-        SettingsCase{"CdataName", "<C><lastproj><projectname><![CDATA[P1]]></projectname></lastproj></C>", true,
-                     "P1", "0.0.0.0", true},
+        SettingsCase{"CdataName", "<C><lastproj><projectname><![CDATA[P1]]></projectname></lastproj></C>",
+                     true, "P1", "0.0.0.0", true},
         SettingsCase{"NameLeavingProjects", settings("../P1", "1.2.3.4"), true, "../P1", "1.2.3.4", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -141,8 +143,9 @@ TEST(WorkspaceStartUp, KeepsExistingFoldersAndDropsOtherSettings) {
     TempDir dir;
     fs::create_directories(dir / "MASTER");
     writeFile(dir / "MASTER" / "sim40518.sim", "firmware");
-    writeFile(dir / "Strovane.xml", "<Conf_Settings><extra>x</extra><lastproj><projectname>P9</projectname></lastproj>"
-                                    "<lastipadd><ipaddress>1.1.1.1</ipaddress></lastipadd></Conf_Settings>");
+    writeFile(dir / "Strovane.xml",
+              "<Conf_Settings><extra>x</extra><lastproj><projectname>P9</projectname></lastproj>"
+              "<lastipadd><ipaddress>1.1.1.1</ipaddress></lastipadd></Conf_Settings>");
     Workspace ws;
     ws.startUp(dir.path());
     EXPECT_EQ(readFile(dir / "MASTER" / "sim40518.sim"), "firmware");
@@ -157,7 +160,8 @@ TEST(WorkspaceSaveSettings, UnwritableFileThrowsAndKeepsOldContent) {
     Workspace ws;
     ws.startUp(dir.path());
     writeFile(dir / "Strovane.xml", "old");
-    fs::permissions(dir / "Strovane.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir / "Strovane.xml",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_THROW(ws.saveSettings(), std::system_error);
     EXPECT_EQ(readFile(dir / "Strovane.xml"), "old");
 }
@@ -207,7 +211,10 @@ TEST(WorkspaceStartUp, SettingsThatCannotBeReadAreReportedNotTakenAsAbsent) {
     } const cases[] = {
         {"link loop", [](const fs::path& f) { fs::create_symlink(f.filename(), f); }, "Strovane.xml: "},
         {"folder", [](const fs::path& f) { fs::create_directory(f); }, "not a regular file but a folder"},
-        {"far too large", [](const fs::path& f) { writeFile(f, "<Conf_Settings>" + std::string(2 << 20, ' ') + "</Conf_Settings>"); },
+        {"far too large",
+         [](const fs::path& f) {
+             writeFile(f, "<Conf_Settings>" + std::string(2 << 20, ' ') + "</Conf_Settings>");
+         },
          "larger than the 1048576 bytes accepted"},
         {"undeclared entity", [](const fs::path& f) { writeFile(f, settings("&p;", "1.2.3.4")); },
          "the undeclared entity &p;"},

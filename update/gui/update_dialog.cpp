@@ -1,22 +1,21 @@
 #include "update/gui/update_dialog.h"
 
-#include "update/serial_port.h"
-#include "update/port_check.h"
 #include "update/gui/update_progress.h"
+#include "update/port_check.h"
+#include "update/serial_port.h"
 #include "widgets/gui/form_controls.h"
 #include "widgets/gui/message_boxes.h"
 #include "widgets/gui/window_style.h"
 #include "workspace/workspace.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
-#include <QShowEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
+#include <QShowEvent>
 #include <QTime>
-
 #include <algorithm>
 
 namespace strovane::update {
@@ -159,7 +158,9 @@ UpdateDialog::UpdateDialog(widgets::MessageBoxes& messages, const workspace::Wor
     connect(m_refreshButton, &QAbstractButton::clicked, this, &UpdateDialog::refreshPorts);
 }
 
-UpdateDialog::~UpdateDialog() { closePort(); }
+UpdateDialog::~UpdateDialog() {
+    closePort();
+}
 
 void UpdateDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -182,7 +183,9 @@ void UpdateDialog::done(int result) {
     QDialog::done(result);
 }
 
-void UpdateDialog::reject() { done(2); }
+void UpdateDialog::reject() {
+    done(2);
+}
 
 void UpdateDialog::closePort() {
     try {
@@ -204,7 +207,9 @@ void UpdateDialog::setStepsVisible(bool visible) {
         w->setVisible(visible);
 }
 
-std::vector<platform::PortInfo> UpdateDialog::listPorts() { return m_probe(); }
+std::vector<platform::PortInfo> UpdateDialog::listPorts() {
+    return m_probe();
+}
 
 void UpdateDialog::loadPorts() {
     m_portList->clear();
@@ -319,6 +324,8 @@ void UpdateDialog::showOutcome(const WaitOutcome& outcome, std::uint32_t limitMs
                          QStringLiteral("The device may not be updated."));
 }
 
-void UpdateDialog::refreshPorts() { loadPorts(); }
+void UpdateDialog::refreshPorts() {
+    loadPorts();
+}
 
 } // namespace strovane::update

@@ -2,11 +2,10 @@
 
 #include "platform/port_probe.h"
 #include "platform/serial_device.h"
-#include "update/updater_launcher.h"
 #include "update/updater_command.h"
+#include "update/updater_launcher.h"
 
 #include <QDialog>
-
 #include <functional>
 #include <memory>
 #include <string>

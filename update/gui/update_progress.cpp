@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <utility>
 #include <vector>
 
@@ -15,8 +14,8 @@ namespace strovane::update {
 
 namespace {
 
-int g_waits = 0;                                    // nested runWithProgress calls under way
-std::vector<std::function<void()>> g_afterWait;     // requests held back until the wait ends
+int g_waits = 0;                                // nested runWithProgress calls under way
+std::vector<std::function<void()>> g_afterWait; // requests held back until the wait ends
 
 // Swallows the user's input and close requests for every window while the updater runs.
 class InputBlocker final : public QObject {
@@ -122,7 +121,9 @@ void runWithProgress(const QString& portName, QWidget* parent,
     progress.hide();
 }
 
-bool updaterWaitRunning() { return g_waits > 0; }
+bool updaterWaitRunning() {
+    return g_waits > 0;
+}
 
 void whenUpdaterIdle(std::function<void()> action) {
     if (g_waits > 0)

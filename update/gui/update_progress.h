@@ -3,7 +3,6 @@
 #include "update/updater_launcher.h"
 
 #include <QDialog>
-
 #include <functional>
 
 class QLabel;

@@ -1,8 +1,7 @@
 #include "widgets/gui/click_sound.h"
 
-#include "widgets/gui/resources.h"
-
 #include "platform/sound.h"
+#include "widgets/gui/resources.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -64,6 +63,8 @@ void playClickSound(const QString& name) {
         playResource(name);
 }
 
-void setClickSoundPlayer(std::function<void(const QString&)> p) { player() = std::move(p); }
+void setClickSoundPlayer(std::function<void(const QString&)> p) {
+    player() = std::move(p);
+}
 
 } // namespace strovane::widgets

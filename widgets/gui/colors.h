@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QPalette>
-
 #include <cstdint>
 
 namespace strovane::widgets {
@@ -46,7 +45,9 @@ constexpr ColorRef rgbColor(int r, int g, int b) {
     return ColorRef(r & 0xFF) | (ColorRef(g & 0xFF) << 8) | (ColorRef(b & 0xFF) << 16);
 }
 
-constexpr bool isSystemColor(ColorRef c) { return (c & 0xFF000000u) == 0xFF000000u; }
+constexpr bool isSystemColor(ColorRef c) {
+    return (c & 0xFF000000u) == 0xFF000000u;
+}
 
 // The colour as RGB; system colours come from `palette` (kNoColor reads as black).
 QColor toQColor(ColorRef c, const QPalette& palette);

@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QStyle>
-
 #include <algorithm>
 
 namespace strovane::widgets {
@@ -171,7 +170,7 @@ int ColourPanel::filterSteps(int width, int height, int filter) {
 }
 
 void ColourPanel::filterFill(QPainter& p, const QColor& a, const QColor& b, int left, int top, int right,
-                              int bottom, int filter) {
+                             int bottom, int filter) {
     const int span = std::max(right - left, bottom - top);
     const int halfW = (right - left) / 2;
     const int halfH = (bottom - top) / 2;

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QWidget>
-
 #include <cstdint>
 
 namespace strovane::widgets {
@@ -66,8 +65,8 @@ public:
     // Number of gradient steps for a face of `width` x `height` (at least 31).
     static int filterSteps(int width, int height, int filter);
     // The gradient from `a` to `b` over (left, top, right, bottom), right and bottom excluded.
-    static void filterFill(QPainter& p, const QColor& a, const QColor& b, int left, int top, int right, int bottom,
-                           int filter);
+    static void filterFill(QPainter& p, const QColor& a, const QColor& b, int left, int top, int right,
+                           int bottom, int filter);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -3,7 +3,6 @@
 #include "widgets/gui/resources.h"
 
 #include <QFontMetrics>
-
 #include <algorithm>
 
 namespace strovane::widgets {
@@ -37,8 +36,8 @@ void applyFormButtonLook(HoverButton& b, FormButtonLook look) {
     b.setUseHotTrackFont(false);
 }
 
-HoverButton* makeFormButton(QWidget* parent, const QString& objectName, const QString& caption, const QRect& geometry,
-                          const QString& glyph, FormButtonLook look) {
+HoverButton* makeFormButton(QWidget* parent, const QString& objectName, const QString& caption,
+                            const QRect& geometry, const QString& glyph, FormButtonLook look) {
     auto* b = new HoverButton(parent);
     b->setObjectName(objectName);
     b->setCaption(caption);
@@ -49,8 +48,8 @@ HoverButton* makeFormButton(QWidget* parent, const QString& objectName, const QS
     return b;
 }
 
-ImageCheckBox* makeOptionCheckBox(QWidget* parent, const QString& objectName, const QString& caption, QPoint position,
-                            CheckMark type) {
+ImageCheckBox* makeOptionCheckBox(QWidget* parent, const QString& objectName, const QString& caption,
+                                  QPoint position, CheckMark type) {
     auto* c = new ImageCheckBox(parent);
     c->setObjectName(objectName);
     c->setText(caption);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "widgets/gui/colour_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/image_check_box.h"
-#include "widgets/gui/colour_panel.h"
 
 #include <QLabel>
 #include <QPoint>
@@ -23,12 +23,13 @@ void applyFormButtonLook(HoverButton& button, FormButtonLook look);
 
 // A hover button with the window's object name, caption, geometry, look and an optional
 // compiled-in glyph strip ("OK", "CANCEL", "NEWPROJECT", "REFRESH", ...).
-HoverButton* makeFormButton(QWidget* parent, const QString& objectName, const QString& caption, const QRect& geometry,
-                          const QString& glyph = QString(), FormButtonLook look = FormButtonLook::Dialog);
+HoverButton* makeFormButton(QWidget* parent, const QString& objectName, const QString& caption,
+                            const QRect& geometry, const QString& glyph = QString(),
+                            FormButtonLook look = FormButtonLook::Dialog);
 
 // An update option: flat, transparent, ticked, with the hand cursor, sized to its caption.
-ImageCheckBox* makeOptionCheckBox(QWidget* parent, const QString& objectName, const QString& caption, QPoint position,
-                            CheckMark type = CheckMark::HookLime);
+ImageCheckBox* makeOptionCheckBox(QWidget* parent, const QString& objectName, const QString& caption,
+                                  QPoint position, CheckMark type = CheckMark::HookLime);
 
 // The receive editor's button bar: no bevel, $EDF7F8, border colour $333333, no filter.
 ColourPanel* makeButtonBar(QWidget* parent, const QString& objectName);

@@ -56,6 +56,8 @@ private:
 
 } // namespace
 
-void keepFrameOnTop(QFrame* frame) { new FrameOverlay(frame); }
+void keepFrameOnTop(QFrame* frame) {
+    new FrameOverlay(frame);
+}
 
 } // namespace strovane::widgets

@@ -1,7 +1,6 @@
 #include "widgets/gui/gdi_paint.h"
 
 #include <QPainterPath>
-
 #include <algorithm>
 
 namespace strovane::widgets::gdi {
@@ -150,7 +149,8 @@ void focusRect(QPainter& p, int l, int t, int r, int b, const QColor& c) {
         p.scale(1.0 / ratio, 1.0 / ratio);
         const QRect device(qRound((outer.left() + o.x()) * ratio), qRound((outer.top() + o.y()) * ratio),
                            qRound(outer.width() * ratio), qRound(outer.height() * ratio));
-        focusRect(p, device.left(), device.top(), device.left() + device.width(), device.top() + device.height(), c);
+        focusRect(p, device.left(), device.top(), device.left() + device.width(),
+                  device.top() + device.height(), c);
         p.restore();
         return;
     }

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
-
 #include <initializer_list>
 
 namespace strovane::widgets::gdi {
@@ -56,6 +55,8 @@ void drawTransparent(QPainter& p, int x, int y, const QImage& image, QRgb key);
 void drawAutoTransparent(QPainter& p, int x, int y, const QImage& image);
 
 // The RGB of a colour as a 24-bit QRgb with full alpha, for comparisons.
-inline QRgb opaque(const QColor& c) { return qRgb(c.red(), c.green(), c.blue()); }
+inline QRgb opaque(const QColor& c) {
+    return qRgb(c.red(), c.green(), c.blue());
+}
 
 } // namespace strovane::widgets::gdi

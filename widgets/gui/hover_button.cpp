@@ -48,25 +48,38 @@ struct ColorPalette {
 };
 
 const ColorPalette kPalettes[] = {
-    {HoverColorStyle::Gold, 0x00C0C0, 0x00FFFF, 0x008080, kNoColor, 0x00DFDF, false, HoverButtonStyle::Modern},
-    {HoverColorStyle::Chrome, 0xC0C0C0, 0xFFFFFF, 0x808080, kNoColor, kNoColor, false, HoverButtonStyle::Modern},
-    {HoverColorStyle::Blue, 0xFF8000, 0xFFFF00, 0xFF0000, kNoColor, kNoColor, false, HoverButtonStyle::Modern},
+    {HoverColorStyle::Gold, 0x00C0C0, 0x00FFFF, 0x008080, kNoColor, 0x00DFDF, false,
+     HoverButtonStyle::Modern},
+    {HoverColorStyle::Chrome, 0xC0C0C0, 0xFFFFFF, 0x808080, kNoColor, kNoColor, false,
+     HoverButtonStyle::Modern},
+    {HoverColorStyle::Blue, 0xFF8000, 0xFFFF00, 0xFF0000, kNoColor, kNoColor, false,
+     HoverButtonStyle::Modern},
     {HoverColorStyle::Red, 0x0000FF, 0xC0C0FF, 0x0000C0, kNoColor, kNoColor, false, HoverButtonStyle::Modern},
-    {HoverColorStyle::UltraFlatSlate, kSysButtonFace, 0xB59284, 0xB59284, 0xB59284, 0xDED3D6, true, HoverButtonStyle::Normal},
-    {HoverColorStyle::UltraFlatBlack, kSysButtonFace, 0x000000, 0x000000, 0x24DABC, 0x8CF6E4, true, HoverButtonStyle::Normal},
-    {HoverColorStyle::UltraFlatXp, 0xD1D8DB, 0xB59284, 0xB59285, 0xB59285, 0xD2BDB6, true, HoverButtonStyle::Normal},
-    {HoverColorStyle::Aqua, 0xECCE94, 0xFCE6D4, 0x000000, kNoColor, kNoColor, false, HoverButtonStyle::Modern},
-    {HoverColorStyle::Default, kSysButtonFace, 0xFFFFFF, 0x808080, kNoColor, kNoColor, false, HoverButtonStyle::Normal},
-    {HoverColorStyle::Quicken, 0x603000, 0xC0C0C0, 0xC0C0C0, 0xAD6529, 0xCEAE9C, false, HoverButtonStyle::Quicken},
+    {HoverColorStyle::UltraFlatSlate, kSysButtonFace, 0xB59284, 0xB59284, 0xB59284, 0xDED3D6, true,
+     HoverButtonStyle::Normal},
+    {HoverColorStyle::UltraFlatBlack, kSysButtonFace, 0x000000, 0x000000, 0x24DABC, 0x8CF6E4, true,
+     HoverButtonStyle::Normal},
+    {HoverColorStyle::UltraFlatXp, 0xD1D8DB, 0xB59284, 0xB59285, 0xB59285, 0xD2BDB6, true,
+     HoverButtonStyle::Normal},
+    {HoverColorStyle::Aqua, 0xECCE94, 0xFCE6D4, 0x000000, kNoColor, kNoColor, false,
+     HoverButtonStyle::Modern},
+    {HoverColorStyle::Default, kSysButtonFace, 0xFFFFFF, 0x808080, kNoColor, kNoColor, false,
+     HoverButtonStyle::Normal},
+    {HoverColorStyle::Quicken, 0x603000, 0xC0C0C0, 0xC0C0C0, 0xAD6529, 0xCEAE9C, false,
+     HoverButtonStyle::Quicken},
 };
 
 bool isTransparentStyle(HoverButtonStyle s) {
     return s == HoverButtonStyle::Modern || s == HoverButtonStyle::Shape || s == HoverButtonStyle::Quicken;
 }
 
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
-bool isClickKey(int key) { return isEnterKey(key) || key == Qt::Key_Space; }
+bool isClickKey(int key) {
+    return isEnterKey(key) || key == Qt::Key_Space;
+}
 
 } // namespace
 
@@ -91,7 +104,9 @@ HoverButton::HoverButton(QWidget* parent) : QAbstractButton(parent) {
     });
 }
 
-HoverButton::~HoverButton() { stopFade(); }
+HoverButton::~HoverButton() {
+    stopFade();
+}
 
 void HoverButton::setAlignment(TextAlignment a) {
     if (m_alignment == a)
@@ -127,7 +142,9 @@ void HoverButton::setColorStyle(HoverColorStyle style) {
     }
 }
 
-void HoverButton::setColorWhenDown(ColorRef c) { m_colorWhenDown = c; }
+void HoverButton::setColorWhenDown(ColorRef c) {
+    m_colorWhenDown = c;
+}
 
 void HoverButton::setDefault(bool on) {
     m_default = on;
@@ -152,9 +169,13 @@ void HoverButton::setGlyphResource(const QString& name) {
     m_glyphFine = resourceImage(name + QStringLiteral("@2x"));
 }
 
-void HoverButton::setHotTrackColor(ColorRef c) { m_hotTrackColor = c; }
+void HoverButton::setHotTrackColor(ColorRef c) {
+    m_hotTrackColor = c;
+}
 
-void HoverButton::setHotTrackFont(const QFont& f) { m_hotTrackFont = f; }
+void HoverButton::setHotTrackFont(const QFont& f) {
+    m_hotTrackFont = f;
+}
 
 void HoverButton::setKind(HoverButtonKind kind) {
     for (const StockKind& k : kStockKinds) {
@@ -214,7 +235,9 @@ void HoverButton::setButtonStyle(HoverButtonStyle style) {
     update();
 }
 
-void HoverButton::setUseHotTrackFont(bool on) { m_useHotTrackFont = on; }
+void HoverButton::setUseHotTrackFont(bool on) {
+    m_useHotTrackFont = on;
+}
 
 void HoverButton::setWordWrap(bool on) {
     m_wordWrap = on;
@@ -236,7 +259,9 @@ void HoverButton::setPopupMenu(QMenu* menu) {
     update();
 }
 
-QSize HoverButton::sizeHint() const { return {100, 23}; }
+QSize HoverButton::sizeHint() const {
+    return {100, 23};
+}
 
 // ---------------------------------------------------------------- clicking
 
@@ -294,7 +319,9 @@ void HoverButton::mouseReleaseEvent(QMouseEvent*) {
     update();
 }
 
-void HoverButton::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void HoverButton::mouseDoubleClickEvent(QMouseEvent* e) {
+    mousePressEvent(e);
+}
 
 void HoverButton::keyPressEvent(QKeyEvent* e) {
     const int key = e->key();
@@ -332,9 +359,9 @@ void HoverButton::keyReleaseEvent(QKeyEvent* e) {
 }
 
 bool HoverButton::takesDialogKey(int key, Qt::KeyboardModifiers mods) const {
-    const bool wanted = (isEnterKey(key) && m_default) ||
-                        (key == Qt::Key_Escape && m_cancel && !(mods & Qt::ShiftModifier) && isVisible() &&
-                         isEnabled());
+    const bool wanted =
+        (isEnterKey(key) && m_default) ||
+        (key == Qt::Key_Escape && m_cancel && !(mods & Qt::ShiftModifier) && isVisible() && isEnabled());
     if (!wanted)
         return false;
     // A focused button of the same window keeps Enter and Escape to itself.
@@ -391,9 +418,13 @@ bool HoverButton::event(QEvent* e) {
 
 // ---------------------------------------------------------------- hot tracking
 
-bool HoverButton::parentShowing() const { return parentWidget() && parentWidget()->isVisible(); }
+bool HoverButton::parentShowing() const {
+    return parentWidget() && parentWidget()->isVisible();
+}
 
-bool HoverButton::isHot() const { return m_cursorOnButton || hasFocus(); }
+bool HoverButton::isHot() const {
+    return m_cursorOnButton || hasFocus();
+}
 
 void HoverButton::enterEvent(QEnterEvent* e) {
     QAbstractButton::enterEvent(e);
@@ -518,7 +549,9 @@ HoverButtonFace HoverButton::faceState(int width, int height) const {
     return f;
 }
 
-QImage HoverButton::renderFace() const { return renderFace(1.0); }
+QImage HoverButton::renderFace() const {
+    return renderFace(1.0);
+}
 
 QImage HoverButton::renderFace(qreal ratio) const {
     const int W = width(), H = height();

@@ -163,11 +163,11 @@ private:
     QPointer<QMenu> m_popupMenu;
 
     bool m_down = false;
-    bool m_firingClick = false;    // clicked() comes from FireClick, which finishes the click itself
+    bool m_firingClick = false; // clicked() comes from FireClick, which finishes the click itself
     bool m_cursorOnButton = false;
     int m_hotTrackStep = 0;
     bool m_fading = false;
-    int m_keyDown = 0;             // the Enter or Space key this button saw go down, 0 if none
+    int m_keyDown = 0; // the Enter or Space key this button saw go down, 0 if none
     QTimer* m_fadeTimer = nullptr;
     QPointer<QWidget> m_keyFilterHost; // the window whose Enter/Escape this button watches
 };

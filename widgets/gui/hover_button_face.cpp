@@ -4,7 +4,6 @@
 #include "widgets/gui/resources.h"
 
 #include <QFontMetrics>
-
 #include <algorithm>
 
 namespace strovane::widgets {
@@ -15,9 +14,12 @@ constexpr QRgb kMagenta = 0xFFFF00FF;
 
 int alignFlag(TextAlignment a) {
     switch (a) {
-    case TextAlignment::Left: return Qt::AlignLeft;
-    case TextAlignment::Right: return Qt::AlignRight;
-    case TextAlignment::Center: break;
+    case TextAlignment::Left:
+        return Qt::AlignLeft;
+    case TextAlignment::Right:
+        return Qt::AlignRight;
+    case TextAlignment::Center:
+        break;
     }
     return Qt::AlignHCenter;
 }
@@ -33,14 +35,17 @@ void drawCaption(QPainter& p, const QRect& r, int align, const QString& text, co
     p.restore();
 }
 
-QImage arrowImage(qreal ratio) { return resourceImageAt(QStringLiteral("LBARROW"), ratio); }
+QImage arrowImage(qreal ratio) {
+    return resourceImageAt(QStringLiteral("LBARROW"), ratio);
+}
 
 } // namespace
 
 QColor blendHotColor(const QColor& color, const QColor& hot, int step) {
     const double s = step / 8.0;
     auto mix = [s](int a, int b) { return int((1.0 - s) * a + s * b); };
-    return QColor(mix(color.red(), hot.red()), mix(color.green(), hot.green()), mix(color.blue(), hot.blue()));
+    return QColor(mix(color.red(), hot.red()), mix(color.green(), hot.green()),
+                  mix(color.blue(), hot.blue()));
 }
 
 void fillGradient(QPainter& p, const QColor& a, const QColor& b, int left, int top, int right, int bottom) {
@@ -70,7 +75,8 @@ void drawGlyphCell(QPainter& p, const QImage& strip, int x, int y, int offset, i
     }
     // Cut in the source's own pixels; the painter below works in units of both images.
     const qreal ratio = source.devicePixelRatio();
-    QImage cell = source.copy(0, 0, qRound(glyphW * ratio), qRound(glyphH * ratio)).convertToFormat(QImage::Format_RGB32);
+    QImage cell = source.copy(0, 0, qRound(glyphW * ratio), qRound(glyphH * ratio))
+                      .convertToFormat(QImage::Format_RGB32);
     cell.setDevicePixelRatio(ratio);
     {
         QPainter cp(&cell);
@@ -187,16 +193,17 @@ void drawButtonFace(QPainter& p, const HoverButtonFace& fIn, const QPalette& pal
     else
         avail = std::max(W - 8 - (glyphW > 0 ? glyphW + 4 : 0), 0);
     const QString caption = f.wordWrap ? f.caption : fitCaption(fm, f.caption, avail);
-    const QRect measured = fm.boundingRect(QRect(0, 0, avail, 1 << 20),
-                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                                           caption);
+    const QRect measured =
+        fm.boundingRect(QRect(0, 0, avail, 1 << 20),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
     const int TH = caption.isEmpty() ? 0 : measured.height();
     const int TW = caption.isEmpty() ? 0 : measured.width();
 
     // 8. Placement.
     const QColor fontColor = toQColor(f.fontColor, pal);
     if (f.style == HoverButtonStyle::Shape) {
-        drawGlyphCell(p, f.glyph, (W - glyphW) / 2, (H - glyphH) / 2, cellOffset, glyphW, glyphH, f.glyphFine);
+        drawGlyphCell(p, f.glyph, (W - glyphW) / 2, (H - glyphH) / 2, cellOffset, glyphW, glyphH,
+                      f.glyphFine);
         const int top = (H - TH) / 2 + shift;
         drawCaption(p, QRect(shift, top, W - shift, H - top), Qt::AlignHCenter, caption, fontColor);
     } else {
@@ -236,9 +243,15 @@ void drawButtonFace(QPainter& p, const HoverButtonFace& fIn, const QPalette& pal
                 glyphTop = textTop + TH;
             }
             switch (f.alignment) {
-            case TextAlignment::Left: glyphLeft = 4 + shift; break;
-            case TextAlignment::Right: glyphLeft = W - glyphW - 4 + shift; break;
-            case TextAlignment::Center: glyphLeft = (W - glyphW) / 2 + shift; break;
+            case TextAlignment::Left:
+                glyphLeft = 4 + shift;
+                break;
+            case TextAlignment::Right:
+                glyphLeft = W - glyphW - 4 + shift;
+                break;
+            case TextAlignment::Center:
+                glyphLeft = (W - glyphW) / 2 + shift;
+                break;
             }
             break;
         }

@@ -12,7 +12,17 @@ enum class HoverButtonStyle : std::uint8_t { Normal, Encarta, Modern, Old, Shape
 
 // Stock kinds: each brings its glyph, caption and modal result.
 enum class HoverButtonKind : std::uint8_t {
-    Custom, Ok, Cancel, Help, Yes, No, Close, Abort, Retry, Ignore, All
+    Custom,
+    Ok,
+    Cancel,
+    Help,
+    Yes,
+    No,
+    Close,
+    Abort,
+    Retry,
+    Ignore,
+    All
 };
 
 // Where the glyph sits relative to the caption.
@@ -20,8 +30,17 @@ enum class GlyphLayout : std::uint8_t { GlyphLeft, GlyphRight, GlyphTop, GlyphBo
 
 // Ready-made colour sets; setting one writes the colours, the property stays Custom.
 enum class HoverColorStyle : std::uint8_t {
-    Custom, Gold, Chrome, Blue, Red, UltraFlatSlate, UltraFlatBlack, UltraFlatXp,
-    Aqua, Default, Quicken
+    Custom,
+    Gold,
+    Chrome,
+    Blue,
+    Red,
+    UltraFlatSlate,
+    UltraFlatBlack,
+    UltraFlatXp,
+    Aqua,
+    Default,
+    Quicken
 };
 
 } // namespace strovane::widgets

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <map>
 
 namespace strovane::widgets {
@@ -30,8 +29,8 @@ QImage hotPattern(const QColor& color, const QColor& highlight, qreal ratio) {
     return pattern;
 }
 
-constexpr int kCaptionOffsetBoxLeft = 22;  // caption left of R for Right
-constexpr int kCaptionOffsetBoxRight = 2;  // caption left of R for Left
+constexpr int kCaptionOffsetBoxLeft = 22; // caption left of R for Right
+constexpr int kCaptionOffsetBoxRight = 2; // caption left of R for Left
 
 } // namespace
 
@@ -43,9 +42,13 @@ ImageCheckBox::ImageCheckBox(QWidget* parent) : QAbstractButton(parent) {
 
 ImageCheckBox::~ImageCheckBox() = default;
 
-QSize ImageCheckBox::sizeHint() const { return {97, 19}; }
+QSize ImageCheckBox::sizeHint() const {
+    return {97, 19};
+}
 
-QString ImageCheckBox::version() const { return QStringLiteral("1.0"); }
+QString ImageCheckBox::version() const {
+    return QStringLiteral("1.0");
+}
 
 void ImageCheckBox::setTransparent(bool on) {
     m_transparent = on;
@@ -111,18 +114,27 @@ QString ImageCheckBox::markImageName(CheckMark type, bool flat, bool enabled) {
     if (!enabled)
         return flat ? QStringLiteral("EnabledFlat") : QStringLiteral("Enabled");
     switch (type) {
-    case CheckMark::CrossRed: return QStringLiteral("CheckIks");
-    case CheckMark::HookBlue: return QStringLiteral("CheckOk");
-    case CheckMark::Circle: return QStringLiteral("CHECKELLI");
-    case CheckMark::CrossBlue: return QStringLiteral("CHECKEIKSB");
-    case CheckMark::CrossGreen: return QStringLiteral("CHECKIKSG");
-    case CheckMark::HookLime: return QStringLiteral("CHECKOKG");
-    case CheckMark::HookRed: return QStringLiteral("CheckOkR");
+    case CheckMark::CrossRed:
+        return QStringLiteral("CheckIks");
+    case CheckMark::HookBlue:
+        return QStringLiteral("CheckOk");
+    case CheckMark::Circle:
+        return QStringLiteral("CHECKELLI");
+    case CheckMark::CrossBlue:
+        return QStringLiteral("CHECKEIKSB");
+    case CheckMark::CrossGreen:
+        return QStringLiteral("CHECKIKSG");
+    case CheckMark::HookLime:
+        return QStringLiteral("CHECKOKG");
+    case CheckMark::HookRed:
+        return QStringLiteral("CheckOkR");
     }
     return QStringLiteral("CheckIks");
 }
 
-void ImageCheckBox::fireClick() { Q_EMIT clicked(isChecked()); }
+void ImageCheckBox::fireClick() {
+    Q_EMIT clicked(isChecked());
+}
 
 // ---------------------------------------------------------------- painting
 
@@ -138,9 +150,14 @@ QRect ImageCheckBox::paintFrameAndFill(QPainter& p, bool draw) const {
     const QColor highlight = toQColor(kSysButtonHighlight, pal);
     const QColor shadow = toQColor(kSysButtonShadow, pal);
     switch (m_border) {
-    case CheckBoxBorder::None: break;
-    case CheckBoxBorder::Lowered: gdi::frame3d(p, r, shadow, highlight, 1); break;
-    case CheckBoxBorder::Raised: gdi::frame3d(p, r, highlight, shadow, 1); break;
+    case CheckBoxBorder::None:
+        break;
+    case CheckBoxBorder::Lowered:
+        gdi::frame3d(p, r, shadow, highlight, 1);
+        break;
+    case CheckBoxBorder::Raised:
+        gdi::frame3d(p, r, highlight, shadow, 1);
+        break;
     case CheckBoxBorder::Simple: {
         const QColor c = toQColor(m_simpleBorderColor, pal);
         gdi::frame3d(p, r, c, c, 1);
@@ -176,7 +193,8 @@ void ImageCheckBox::paintTo(QPainter& p) const {
     const int tw = fm.horizontalAdvance(caption);
     const int t = r.top() + (r.height() - th) / 2;
     const int amp = caption.contains(QLatin1Char('&')) ? fm.horizontalAdvance(QLatin1Char('&')) : 0;
-    const int left = r.left() + (m_side == CheckBoxSide::Right ? kCaptionOffsetBoxLeft : kCaptionOffsetBoxRight);
+    const int left =
+        r.left() + (m_side == CheckBoxSide::Right ? kCaptionOffsetBoxLeft : kCaptionOffsetBoxRight);
 
     const QColor fontColor = toQColor(m_fontColor, pal);
     if (m_showFocused && hasFocus())
@@ -226,7 +244,8 @@ void ImageCheckBox::mousePressEvent(QMouseEvent* e) {
 }
 
 void ImageCheckBox::mouseReleaseEvent(QMouseEvent* e) {
-    const bool clicked = m_mousePressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool clicked =
+        m_mousePressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     m_mousePressed = false;
     if (e->button() == Qt::LeftButton)
         Q_EMIT released();

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QImage>
-
 #include <cstdint>
 
 namespace strovane::widgets {
@@ -16,9 +15,7 @@ enum class CheckBoxSide : std::uint8_t { Right, Left };
 enum class CheckBoxBorder : std::uint8_t { None, Lowered, Raised, Simple };
 
 // The picture of the check mark.
-enum class CheckMark : std::uint8_t {
-    CrossRed, HookBlue, Circle, CrossBlue, CrossGreen, HookLime, HookRed
-};
+enum class CheckMark : std::uint8_t { CrossRed, HookBlue, Circle, CrossBlue, CrossGreen, HookLime, HookRed };
 
 // A check box drawn from small pictures: a flat or sunken box, seven marks, a greyed
 // box when disabled, hot tracking (blue caption on a checkerboard), a hand cursor,

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QPixmap>
 
-static void initWidgetResources() { Q_INIT_RESOURCE(strovane_widgets_resources); }
+static void initWidgetResources() {
+    Q_INIT_RESOURCE(strovane_widgets_resources);
+}
 
 namespace strovane::widgets {
 
@@ -68,6 +70,8 @@ QUrl resourceSound(const QString& name) {
     return QUrl(QStringLiteral("qrc") + path);
 }
 
-QCursor handCursor() { return resourceCursor(QStringLiteral("HANDD")); }
+QCursor handCursor() {
+    return resourceCursor(QStringLiteral("HANDD"));
+}
 
 } // namespace strovane::widgets

@@ -6,12 +6,13 @@
 
 namespace strovane::widgets {
 
-QString pickSansSerifFamily(const QString& preferred, const QStringList& installed, const QString& systemFamily) {
+QString pickSansSerifFamily(const QString& preferred, const QStringList& installed,
+                            const QString& systemFamily) {
     // Faces with Verdana's and Tahoma's metrics come first, then the common free ones.
     static const QStringList kFallbacks{
-        QStringLiteral("Verdana"),     QStringLiteral("Tahoma"),          QStringLiteral("Segoe UI"),
-        QStringLiteral("Arial"),       QStringLiteral("DejaVu Sans"),     QStringLiteral("Liberation Sans"),
-        QStringLiteral("Noto Sans"),   QStringLiteral("FreeSans"),        QStringLiteral("Nimbus Sans"),
+        QStringLiteral("Verdana"),   QStringLiteral("Tahoma"),      QStringLiteral("Segoe UI"),
+        QStringLiteral("Arial"),     QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+        QStringLiteral("Noto Sans"), QStringLiteral("FreeSans"),    QStringLiteral("Nimbus Sans"),
     };
     if (installed.contains(preferred, Qt::CaseInsensitive))
         return preferred;

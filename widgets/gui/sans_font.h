@@ -17,6 +17,7 @@ QString sansSerifFamily(const QString& preferred);
 void useSansSerifApplicationFont();
 
 // The rule of sansSerifFamily() on a given list of installed families.
-QString pickSansSerifFamily(const QString& preferred, const QStringList& installed, const QString& systemFamily);
+QString pickSansSerifFamily(const QString& preferred, const QStringList& installed,
+                            const QString& systemFamily);
 
 } // namespace strovane::widgets

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QShowEvent>
-
 #include <algorithm>
 
 namespace strovane::workspace {
@@ -24,7 +23,8 @@ constexpr QRect kOkButton{32, 115, 81, 22};
 constexpr QRect kEmblem{32, 24, 81, 81};
 constexpr int kCaptionLeft = 128; // product, description and the three captions
 constexpr int kValueLeft = 240;   // the codes and the version
-constexpr int kProductTop = 24, kDescriptionTop = 39, kSoftwareCodeTop = 62, kVersionTop = 77, kDocumentCodeTop = 93;
+constexpr int kProductTop = 24, kDescriptionTop = 39, kSoftwareCodeTop = 62, kVersionTop = 77,
+              kDocumentCodeTop = 93;
 constexpr QPoint kWebsiteLink{297, 131};
 constexpr int kRightMargin = 8;
 
@@ -114,14 +114,16 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     m_emblem->setCursor(Qt::ArrowCursor);
     connect(m_emblem, &widgets::ClickLabel::clicked, this, &AboutDialog::openWebsite);
 
-    m_productLabel = makeLabel(this, "productLabel", QStringLiteral("Software Strovane "), kCaptionLeft, kProductTop);
+    m_productLabel =
+        makeLabel(this, "productLabel", QStringLiteral("Software Strovane "), kCaptionLeft, kProductTop);
     QFont bold = font();
     bold.setBold(true);
     bold.setPointSize(10);
     m_productLabel->setFont(bold);
     m_descriptionLabel =
         makeLabel(this, "descriptionLabel", QString::fromLatin1(kDescription), kCaptionLeft, kDescriptionTop);
-    m_versionCaption = makeLabel(this, "versionCaption", QStringLiteral("Version :"), kCaptionLeft, kVersionTop);
+    m_versionCaption =
+        makeLabel(this, "versionCaption", QStringLiteral("Version :"), kCaptionLeft, kVersionTop);
 
     m_websiteLink = new widgets::ClickLabel(this);
     m_websiteLink->setObjectName(QStringLiteral("websiteLink"));
@@ -135,18 +137,18 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     m_websiteLink->setPalette(linkPal);
     connect(m_websiteLink, &widgets::ClickLabel::clicked, this, &AboutDialog::openWebsite);
 
-    m_softwareCodeCaption =
-        makeLabel(this, "softwareCodeCaption", QStringLiteral("Software Code : "), kCaptionLeft, kSoftwareCodeTop);
-    m_documentCodeCaption =
-        makeLabel(this, "documentCodeCaption", QStringLiteral("Document Code :"), kCaptionLeft, kDocumentCodeTop);
-    m_softwareCodeLabel =
-        makeLabel(this, "softwareCodeLabel", QString::fromLatin1(kSoftwareCode), kValueLeft, kSoftwareCodeTop);
+    m_softwareCodeCaption = makeLabel(this, "softwareCodeCaption", QStringLiteral("Software Code : "),
+                                      kCaptionLeft, kSoftwareCodeTop);
+    m_documentCodeCaption = makeLabel(this, "documentCodeCaption", QStringLiteral("Document Code :"),
+                                      kCaptionLeft, kDocumentCodeTop);
+    m_softwareCodeLabel = makeLabel(this, "softwareCodeLabel", QString::fromLatin1(kSoftwareCode), kValueLeft,
+                                    kSoftwareCodeTop);
     m_versionLabel = makeLabel(this, "versionLabel", QString::fromLatin1(kVersion), kValueLeft, kVersionTop);
-    m_documentCodeLabel =
-        makeLabel(this, "documentCodeLabel", QString::fromLatin1(kDocumentCode), kValueLeft, kDocumentCodeTop);
-    for (QLabel* label :
-         {m_productLabel, m_descriptionLabel, m_versionCaption, static_cast<QLabel*>(m_websiteLink),
-          m_softwareCodeCaption, m_documentCodeCaption, m_softwareCodeLabel, m_versionLabel, m_documentCodeLabel})
+    m_documentCodeLabel = makeLabel(this, "documentCodeLabel", QString::fromLatin1(kDocumentCode), kValueLeft,
+                                    kDocumentCodeTop);
+    for (QLabel* label : {m_productLabel, m_descriptionLabel, m_versionCaption,
+                          static_cast<QLabel*>(m_websiteLink), m_softwareCodeCaption, m_documentCodeCaption,
+                          m_softwareCodeLabel, m_versionLabel, m_documentCodeLabel})
         label->adjustSize();
     // Where the font is wider than Verdana the address would run off the window: keep it inside.
     m_websiteLink->move(std::min(kWebsiteLink.x(), kClientWidth - kRightMargin - m_websiteLink->width()),
@@ -173,8 +175,12 @@ void AboutDialog::prepare() {
     setFixedSize(kClientWidth, kClientHeight);
 }
 
-void AboutDialog::openWebsite() { openMakerWebPage(); }
+void AboutDialog::openWebsite() {
+    openMakerWebPage();
+}
 
-void AboutDialog::reject() { done(2); }
+void AboutDialog::reject() {
+    done(2);
+}
 
 } // namespace strovane::workspace

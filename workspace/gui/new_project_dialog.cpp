@@ -79,6 +79,8 @@ void NewProjectDialog::confirm() {
     done(1);
 }
 
-void NewProjectDialog::reject() { done(2); }
+void NewProjectDialog::reject() {
+    done(2);
+}
 
 } // namespace strovane::workspace

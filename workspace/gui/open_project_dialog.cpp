@@ -79,9 +79,13 @@ void OpenProjectDialog::resizeEvent(QResizeEvent* event) {
     m_okButton->move(kOkButton.topLeft() + grown);
 }
 
-void OpenProjectDialog::loadProjects() { m_projects = listProjectFolders(m_workspace.projectsDir); }
+void OpenProjectDialog::loadProjects() {
+    m_projects = listProjectFolders(m_workspace.projectsDir);
+}
 
-int OpenProjectDialog::indexOfProject(const std::string& name) const { return findProjectIndex(m_projects, name); }
+int OpenProjectDialog::indexOfProject(const std::string& name) const {
+    return findProjectIndex(m_projects, name);
+}
 
 QString OpenProjectDialog::displayName(const std::string& name) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -122,6 +126,8 @@ void OpenProjectDialog::prepare() {
     m_projectList->setFocus();
 }
 
-void OpenProjectDialog::reject() { done(2); }
+void OpenProjectDialog::reject() {
+    done(2);
+}
 
 } // namespace strovane::workspace

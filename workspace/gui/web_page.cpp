@@ -14,8 +14,12 @@ std::function<void(const QUrl&)>& opener() {
 
 } // namespace
 
-void openMakerWebPage() { opener()(QUrl(QString::fromLatin1(kMakerWebPage))); }
+void openMakerWebPage() {
+    opener()(QUrl(QString::fromLatin1(kMakerWebPage)));
+}
 
-void setUrlOpener(std::function<void(const QUrl&)> f) { opener() = std::move(f); }
+void setUrlOpener(std::function<void(const QUrl&)> f) {
+    opener() = std::move(f);
+}
 
 } // namespace strovane::workspace

@@ -18,10 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using strovane::testing::MessageRecorder;
@@ -32,10 +30,12 @@ using namespace strovane;
 
 namespace {
 
-const QString kNoProjectTitle = QStringLiteral("www.strovane.example - Strovane SC40518 - CANopen / RS232 / RS485  : ");
+const QString kNoProjectTitle =
+    QStringLiteral("www.strovane.example - Strovane SC40518 - CANopen / RS232 / RS485  : ");
 
 std::string settings(const std::string& name) {
-    const std::string projectname = name.empty() ? "<projectname/>" : "<projectname>" + name + "</projectname>";
+    const std::string projectname =
+        name.empty() ? "<projectname/>" : "<projectname>" + name + "</projectname>";
     return "<Conf_Settings><lastproj>" + projectname +
            "</lastproj><lastipadd><ipaddress>0.0.0.0</ipaddress></lastipadd></Conf_Settings>";
 }
@@ -46,9 +46,12 @@ template <typename T> T* child(QWidget* parent, const char* name) {
     return w;
 }
 
-void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+void click(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton);
+}
 
-const char* const kFileNamesAreUnicode = "Windows file names are UTF-16 text: every folder name has a UTF-8 spelling";
+const char* const kFileNamesAreUnicode =
+    "Windows file names are UTF-16 text: every folder name has a UTF-8 spelling";
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -132,12 +135,14 @@ TEST_F(MainWindowTest, WorkspaceDialogsKeepTheirFixedLayout) {
 TEST_F(MainWindowTest, StepsTwoToFiveRefuseWithoutProject) {
     start();
     for (QAbstractButton* b :
-         {child<QAbstractButton>(main, "communicationButton"), child<QAbstractButton>(main, "receivePdoButton"),
-          child<QAbstractButton>(main, "transmitPdoButton"), child<QAbstractButton>(main, "updateDeviceButton")}) {
+         {child<QAbstractButton>(main, "communicationButton"),
+          child<QAbstractButton>(main, "receivePdoButton"), child<QAbstractButton>(main, "transmitPdoButton"),
+          child<QAbstractButton>(main, "updateDeviceButton")}) {
         messages.clear();
         recordNextModal();
         click(b);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 5000)) << b->objectName().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 5000))
+            << b->objectName().toStdString();
         ASSERT_EQ(messages.boxes.size(), 1u) << b->objectName().toStdString();
         EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
         EXPECT_EQ(messages.boxes[0].text, QStringLiteral("Error! Project not Valid"));
@@ -188,8 +193,9 @@ TEST_F(MainWindowTest, NewProjectOkEnterAndCancel) {
         EXPECT_TRUE(edit->text().isEmpty()); // emptied at every showing
         QTest::keyClicks(edit, QStringLiteral("Line1"));
         click(child<QAbstractButton>(w, "okButton"));
-        EXPECT_EQ(messages.texts(),
-                  QStringList{QStringLiteral("Error! Name project is not valid because directory already exists")});
+        EXPECT_EQ(
+            messages.texts(),
+            QStringList{QStringLiteral("Error! Name project is not valid because directory already exists")});
         EXPECT_EQ(edit->text(), QStringLiteral("Line1"));
         EXPECT_EQ(w->focusWidget(), edit) << "the name can be corrected at once";
         EXPECT_EQ(edit->selectedText(), QStringLiteral("Line1"));
@@ -246,9 +252,9 @@ TEST_F(MainWindowTest, NewProjectWherePROJECTSCannotBeMadeNamesTheFolder) {
         auto* edit = child<QLineEdit>(w, "nameEdit");
         QTest::keyClicks(edit, QStringLiteral("Line1"));
         click(child<QAbstractButton>(w, "okButton"));
-        EXPECT_EQ(messages.texts(),
-                  QStringList{QString::fromStdString("Error! The workspace folder \"" + (dir / "PROJECTS").string() +
-                                                     "\" cannot be created: a file of that name is in the way")});
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromStdString(
+                                        "Error! The workspace folder \"" + (dir / "PROJECTS").string() +
+                                        "\" cannot be created: a file of that name is in the way")});
         EXPECT_TRUE(w->isVisible());
         click(child<QAbstractButton>(w, "cancelButton"));
     });
@@ -324,7 +330,8 @@ TEST_F(MainWindowTest, OpenProjectPrefersTheExactName) {
     onNextModal([&](QWidget* w) {
         auto* list = child<QListWidget>(w, "projectList");
         ASSERT_EQ(list->count(), 2);
-        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("alpha")) << "the exact name, not the first match";
+        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("alpha"))
+            << "the exact name, not the first match";
         EXPECT_EQ(windows->openProject->selectedProject(), "alpha");
         click(child<QAbstractButton>(w, "okButton"));
     });
@@ -374,7 +381,8 @@ TEST_F(MainWindowTest, AboutTextsAndWebPage) {
     onNextModal([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("About..."));
         EXPECT_EQ(w->size(), QSize(406, 148));
-        EXPECT_EQ(child<QLabel>(w, "descriptionLabel")->text(), QStringLiteral("CANopen / RS232 / RS485 - Coverter"));
+        EXPECT_EQ(child<QLabel>(w, "descriptionLabel")->text(),
+                  QStringLiteral("CANopen / RS232 / RS485 - Coverter"));
         EXPECT_EQ(child<QLabel>(w, "softwareCodeLabel")->text(), QStringLiteral("SC40518"));
         EXPECT_EQ(child<QLabel>(w, "versionLabel")->text(), QStringLiteral("1.001"));
         EXPECT_EQ(child<QLabel>(w, "documentCodeLabel")->text(), QStringLiteral("DC40518"));
@@ -443,13 +451,15 @@ TEST_F(MainWindowTest, UpdateDeviceWritesImageThenOpensUpdateDialog) {
     const fs::path project = dir / "PROJECTS" / "P1";
     fs::create_directories(project / "bin");
     std::ofstream(dir / "Strovane.xml") << settings("P1");
-    std::ofstream(project / "RPDOs.xml") << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
+    std::ofstream(project / "RPDOs.xml")
+        << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
     start();
     recordNextModal();
     click(child<QAbstractButton>(main, "updateDeviceButton"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("updateDialog")});
     EXPECT_TRUE(messages.boxes.empty());
-    EXPECT_EQ(readFile(project / "bin" / "bank.bin"), std::string("\x0C\0\0\0\x0F\0\0\0\x0F\0\0\0\x81\x01\x08", 15));
+    EXPECT_EQ(readFile(project / "bin" / "bank.bin"),
+              std::string("\x0C\0\0\0\x0F\0\0\0\x0F\0\0\0\x81\x01\x08", 15));
 }
 
 TEST_F(MainWindowTest, UpdateDeviceStopsOnBadDocumentOrUnwritableImage) {
@@ -465,7 +475,8 @@ TEST_F(MainWindowTest, UpdateDeviceStopsOnBadDocumentOrUnwritableImage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 5000));
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
-    EXPECT_TRUE(messages.boxes[0].text.contains(QStringLiteral("Dimension"))) << messages.boxes[0].text.toStdString();
+    EXPECT_TRUE(messages.boxes[0].text.contains(QStringLiteral("Dimension")))
+        << messages.boxes[0].text.toStdString();
     EXPECT_EQ(readFile(project / "bin" / "bank.bin"), "older image");
 
     // A good document but no bin folder: the write fails, is reported, and the dialog stays closed.
@@ -475,7 +486,8 @@ TEST_F(MainWindowTest, UpdateDeviceStopsOnBadDocumentOrUnwritableImage) {
     click(child<QAbstractButton>(main, "updateDeviceButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 5000));
     ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_TRUE(messages.boxes[0].text.contains(QString::fromStdString((project / "bin" / "bank.bin").string())))
+    EXPECT_TRUE(
+        messages.boxes[0].text.contains(QString::fromStdString((project / "bin" / "bank.bin").string())))
         << messages.boxes[0].text.toStdString();
     EXPECT_TRUE(opened.isEmpty());
 }

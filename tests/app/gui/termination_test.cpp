@@ -3,12 +3,10 @@
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -1,5 +1,4 @@
 #include "app/gui/workspace_lock.h"
-
 #include "platform/system.h"
 #include "support/temp_dir.h"
 
@@ -7,10 +6,8 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -35,7 +32,8 @@ TEST(WorkspaceLock, ASecondProgramIsToldWhichProcessHoldsTheWorkspace) {
     WorkspaceLock second(dir.path());
     const std::optional<QString> refused = second.acquire();
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->toStdString(), "Error! The workspace \"" + dir.path().string() + "\" is in use by process " +
+    EXPECT_EQ(refused->toStdString(), "Error! The workspace \"" + dir.path().string() +
+                                          "\" is in use by process " +
                                           std::to_string(QCoreApplication::applicationPid()) + ".");
     EXPECT_FALSE(second.held());
 

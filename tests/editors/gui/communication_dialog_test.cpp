@@ -109,7 +109,8 @@ struct TypedCase {
     const char* message; // nullptr: accepted
 };
 
-class CommunicationTypedValueTest : public CommunicationDialogTest, public ::testing::WithParamInterface<TypedCase> {};
+class CommunicationTypedValueTest : public CommunicationDialogTest,
+                                    public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(CommunicationTypedValueTest, OkRefusesOrSavesAsTyped) {
     const TypedCase& c = GetParam();
@@ -130,9 +131,9 @@ TEST_P(CommunicationTypedValueTest, OkRefusesOrSavesAsTyped) {
     } else {
         EXPECT_TRUE(m_messages.boxes.empty());
         EXPECT_EQ(m_dialog.result(), 1);
-        const std::string element = std::string(c.control) == "nodeIdEdit"      ? "CANopen_ID"
+        const std::string element = std::string(c.control) == "nodeIdEdit"       ? "CANopen_ID"
                                     : std::string(c.control) == "startDelayEdit" ? "CANopen_Delay"
-                                                                                  : "CANopen_SDO_TO";
+                                                                                 : "CANopen_SDO_TO";
         EXPECT_NE(readFile(m_workspace.parGenFile).find("<" + element + ">" + c.text + "</" + element + ">"),
                   std::string::npos)
             << readFile(m_workspace.parGenFile);
@@ -141,15 +142,16 @@ TEST_P(CommunicationTypedValueTest, OkRefusesOrSavesAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, CommunicationTypedValueTest,
-    ::testing::Values(
-        TypedCase{"nodeIdEdit", "0", kIdMessage}, TypedCase{"nodeIdEdit", "128", kIdMessage},
-        TypedCase{"nodeIdEdit", "", kIdMessage}, TypedCase{"nodeIdEdit", "12 ", kIdMessage},
-        TypedCase{"nodeIdEdit", "0x80", kIdMessage}, TypedCase{"nodeIdEdit", "0x7F", nullptr},
-        TypedCase{"nodeIdEdit", " 127", nullptr}, TypedCase{"nodeIdEdit", "1", nullptr},
-        TypedCase{"startDelayEdit", "255", nullptr}, TypedCase{"startDelayEdit", "256", kDelayMessage},
-        TypedCase{"startDelayEdit", "-1", kDelayMessage}, TypedCase{"sdoTimeoutEdit", "50000", nullptr},
-        TypedCase{"sdoTimeoutEdit", "50001", kTimeoutMessage},
-        TypedCase{"sdoTimeoutEdit", "$FFFFFFFF", kTimeoutMessage}));
+    ::testing::Values(TypedCase{"nodeIdEdit", "0", kIdMessage}, TypedCase{"nodeIdEdit", "128", kIdMessage},
+                      TypedCase{"nodeIdEdit", "", kIdMessage}, TypedCase{"nodeIdEdit", "12 ", kIdMessage},
+                      TypedCase{"nodeIdEdit", "0x80", kIdMessage}, TypedCase{"nodeIdEdit", "0x7F", nullptr},
+                      TypedCase{"nodeIdEdit", " 127", nullptr}, TypedCase{"nodeIdEdit", "1", nullptr},
+                      TypedCase{"startDelayEdit", "255", nullptr},
+                      TypedCase{"startDelayEdit", "256", kDelayMessage},
+                      TypedCase{"startDelayEdit", "-1", kDelayMessage},
+                      TypedCase{"sdoTimeoutEdit", "50000", nullptr},
+                      TypedCase{"sdoTimeoutEdit", "50001", kTimeoutMessage},
+                      TypedCase{"sdoTimeoutEdit", "$FFFFFFFF", kTimeoutMessage}));
 
 TEST_F(CommunicationDialogTest, OnlyTheFirstBadValueIsReported) {
     open();

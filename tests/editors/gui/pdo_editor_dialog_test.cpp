@@ -3,14 +3,13 @@
 #include "editors/gui/receive_pdo_dialog.h"
 #include "editors/gui/transmit_pdo_dialog.h"
 #include "support/gui/modal.h"
-#include "widgets/gui/hover_button.h"
 #include "widgets/gui/colour_panel.h"
+#include "widgets/gui/hover_button.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QScrollBar>
-
 #include <memory>
 
 namespace {
@@ -24,8 +23,8 @@ using strovane::testing::readFile;
 using strovane::testing::writeFile;
 using strovane::widgets::BevelCut;
 using strovane::widgets::ColorRef;
-using strovane::widgets::HoverButton;
 using strovane::widgets::ColourPanel;
+using strovane::widgets::HoverButton;
 
 enum class Editor { Receive, Transmit };
 
@@ -95,7 +94,8 @@ protected:
         typeCell(3, row, r.mnemonic);
     }
     QStringList gridRow(int row) const {
-        return {m_grid->cellText(0, row), m_grid->cellText(1, row), m_grid->cellText(2, row), m_grid->cellText(3, row)};
+        return {m_grid->cellText(0, row), m_grid->cellText(1, row), m_grid->cellText(2, row),
+                m_grid->cellText(3, row)};
     }
 
     Editor m_editor = Editor::Receive;
@@ -149,7 +149,8 @@ TEST_P(PdoEditorDialogTest, GridLooksAsSpecifiedAndOkHasTheFocus) {
     const QImage shot = m_grid->grab().toImage();
     const QColor face = m_grid->palette().color(QPalette::Button);
     const QPoint numbers = m_grid->verticalHeader()->mapTo(m_grid, QPoint(32, 21 * 4 + 10));
-    const QPoint title = m_grid->horizontalHeader()->mapTo(m_grid, QPoint(75 + 75 + 180, 10)); // past "Mnemonic"
+    const QPoint title =
+        m_grid->horizontalHeader()->mapTo(m_grid, QPoint(75 + 75 + 180, 10)); // past "Mnemonic"
     EXPECT_EQ(shot.pixelColor(numbers), face);
     EXPECT_EQ(shot.pixelColor(title), face);
     EXPECT_TRUE(m_grid->horizontalHeader()->font().bold() ||
@@ -222,9 +223,14 @@ TEST_P(PdoEditorDialogTest, TabWalksTheEntryCellsAndTypingStartsEditing) {
         int row, column;
     };
     const Step steps[] = {
-        {Qt::Key_Backtab, Qt::ShiftModifier, 3, 3}, {Qt::Key_Home, {}, 3, 1}, {Qt::Key_Left, {}, 3, 1},
-        {Qt::Key_End, {}, 3, 3},  {Qt::Key_Home, Qt::ControlModifier, 1, 1}, {Qt::Key_Up, {}, 1, 1},
-        {Qt::Key_Backtab, Qt::ShiftModifier, 10, 3}, {Qt::Key_Tab, {}, 1, 1},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 3, 3},
+        {Qt::Key_Home, {}, 3, 1},
+        {Qt::Key_Left, {}, 3, 1},
+        {Qt::Key_End, {}, 3, 3},
+        {Qt::Key_Home, Qt::ControlModifier, 1, 1},
+        {Qt::Key_Up, {}, 1, 1},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 10, 3},
+        {Qt::Key_Tab, {}, 1, 1},
     };
     for (const Step& s : steps) {
         m_grid->setFocus();
@@ -331,7 +337,8 @@ TEST_P(PdoEditorDialogTest, TextAfterAnEmptyCobIdIsRefused) {
         click(ok());
         ASSERT_EQ(m_messages.boxes.size(), 1u) << m_messages.texts().join("|").toStdString();
         const bool receive = GetParam() == Editor::Receive;
-        EXPECT_EQ(m_messages.boxes[0].kind, receive ? MessageRecorder::Kind::Error : MessageRecorder::Kind::Plain);
+        EXPECT_EQ(m_messages.boxes[0].kind,
+                  receive ? MessageRecorder::Kind::Error : MessageRecorder::Kind::Plain);
         EXPECT_EQ(m_messages.boxes[0].text, receive ? c.receiveMessage : c.transmitMessage);
         EXPECT_TRUE(m_dialog->isVisible());
         EXPECT_EQ(m_dialog->result(), 0);
@@ -379,8 +386,8 @@ TEST_P(PdoEditorDialogTest, LongTablesAreShownAndSavedWhole) {
         SCOPED_TRACE(count);
         std::string xml = "<" + root() + ">";
         for (int i = 1; i <= count; ++i)
-            xml += "<row COB-ID=\"" + std::to_string(i) + "\" Dimension=\"1\" Mnemonic=\"m" + std::to_string(i) +
-                   "\"/>";
+            xml += "<row COB-ID=\"" + std::to_string(i) + "\" Dimension=\"1\" Mnemonic=\"m" +
+                   std::to_string(i) + "\"/>";
         xml += "</" + root() + ">";
         writeFile(file(), xml);
         open();
@@ -660,12 +667,7 @@ TEST_F(FaultyTableTest, EditorsDifferInCaptionBarAndButtons) {
         ColorRef captionColor;
     };
     const Expected cases[] = {
-        {Editor::Receive,
-         "Receive PDOs",
-         {12, 10, 69, 23},
-         {92, 10, 69, 23},
-         BevelCut::None,
-         0x333333},
+        {Editor::Receive, "Receive PDOs", {12, 10, 69, 23}, {92, 10, 69, 23}, BevelCut::None, 0x333333},
         {Editor::Transmit,
          "Transmit PDOs",
          {4, 10, 85, 23},

@@ -3,7 +3,6 @@
 #include "widgets/gui/message_boxes.h"
 
 #include <QStringList>
-
 #include <deque>
 #include <vector>
 

@@ -5,9 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace strovane::testing {
 
@@ -69,6 +68,8 @@ inline void onNextModal(std::function<void(QWidget*)> action, int timeoutMs = 50
 }
 
 // Closes the given dialog through its close box (result Cancel = 2 in this program).
-inline void closeByWindowButton(QWidget* w) { w->close(); }
+inline void closeByWindowButton(QWidget* w) {
+    w->close();
+}
 
 } // namespace strovane::testing

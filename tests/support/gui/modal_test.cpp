@@ -30,7 +30,8 @@ std::pair<std::vector<std::string>, int> execCapturing(std::function<void(QWidge
 }
 
 TEST(OnNextModal, AnActionThatFailsAnAssertionDoesNotLeaveExecWaiting) {
-    const auto [messages, result] = execCapturing([](QWidget*) { ASSERT_TRUE(false) << "inside the action"; }, 200);
+    const auto [messages, result] =
+        execCapturing([](QWidget*) { ASSERT_TRUE(false) << "inside the action"; }, 200);
     EXPECT_EQ(result, QDialog::Rejected);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find("inside the action"), std::string::npos) << messages[0];
@@ -39,7 +40,8 @@ TEST(OnNextModal, AnActionThatFailsAnAssertionDoesNotLeaveExecWaiting) {
 }
 
 TEST(OnNextModal, AnActionThatClosesTheWindowReportsNothing) {
-    const auto [messages, result] = execCapturing([](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, 200);
+    const auto [messages, result] =
+        execCapturing([](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, 200);
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_TRUE(messages.empty());
 }

@@ -1,16 +1,14 @@
 // The update dialog on a real device: a pseudo-terminal, which has no modem lines (POSIX only).
-#include "update/gui/update_dialog.h"
-
 #include "platform/port_probe.h"
 #include "platform/serial_device.h"
 #include "support/gui/message_recorder.h"
+#include "update/gui/update_dialog.h"
 #include "workspace/workspace.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
-
 #include <pty.h>
 #include <unistd.h>
 
@@ -26,8 +24,8 @@ TEST(UpdateDialogPseudoTerminal, ConnectsWithoutModemLines) {
     testing::MessageRecorder messages;
     workspace::Workspace ws;
     UpdateDialog d(
-        messages, ws, [&] { return platform::probePorts([&] { return candidates; }); }, platform::createSerialDevice,
-        [](auto&&...) { return WaitOutcome{}; });
+        messages, ws, [&] { return platform::probePorts([&] { return candidates; }); },
+        platform::createSerialDevice, [](auto&&...) { return WaitOutcome{}; });
     d.show();
     ASSERT_EQ(d.portList()->count(), 1);
     EXPECT_EQ(d.portList()->itemText(0).toStdString(), path.substr(5));

@@ -1,5 +1,3 @@
-#include "update/gui/update_dialog.h"
-
 #include "platform/port_probe.h"
 #include "platform/process.h"
 #include "platform/serial_device_fake.h"
@@ -8,20 +6,20 @@
 #include "support/gui/message_recorder.h"
 #include "support/gui/modal.h"
 #include "support/temp_dir.h"
-#include "update/serial_port.h"
+#include "update/gui/update_dialog.h"
 #include "update/gui/update_progress.h"
+#include "update/serial_port.h"
+#include "widgets/gui/image_check_box.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
-#include "widgets/gui/image_check_box.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <gtest/gtest.h>
 
 namespace strovane::update {
 
@@ -37,8 +35,12 @@ using platform::PortState;
 using testing::MessageRecorder;
 
 // Paths as this system writes them: the device of a port name, a name inside a folder.
-std::string device(const std::string& port) { return platform::devicePath(port); }
-std::string inside(const std::string& dir, const std::string& name) { return dir + platform::kPathSeparator + name; }
+std::string device(const std::string& port) {
+    return platform::devicePath(port);
+}
+std::string inside(const std::string& dir, const std::string& name) {
+    return dir + platform::kPathSeparator + name;
+}
 
 // One start of the updater as the dialog asked for it.
 struct StartCall {
@@ -76,8 +78,7 @@ protected:
     std::string firmwareFile() const { return inside(ws.masterDir, "sim40518.sim"); }
     static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // A control found by its object name, as a test outside the dialog sees it.
-    template <class T = QWidget>
-    static T* control(const UpdateDialog& d, const char* name) {
+    template <class T = QWidget> static T* control(const UpdateDialog& d, const char* name) {
         T* w = d.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
@@ -134,8 +135,9 @@ TEST_F(UpdateDialogTest, ConnectOpensThePortWithDtrOn) {
 // Drivers without modem lines (pseudo-terminals, virtual ports) refuse DTR: the port still works.
 TEST_F(UpdateDialogTest, ConnectAcceptsAPortWithoutModemLines) {
     // ENOTTY, EINVAL; ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED on Windows.
-    const std::vector<platform::SysError> refusals =
-        platform::kWindows ? std::vector<platform::SysError>{1, 50} : std::vector<platform::SysError>{ENOTTY, EINVAL};
+    const std::vector<platform::SysError> refusals = platform::kWindows
+                                                         ? std::vector<platform::SysError>{1, 50}
+                                                         : std::vector<platform::SysError>{ENOTTY, EINVAL};
     for (platform::SysError noLines : refusals) {
         ASSERT_TRUE(platform::lacksModemLines(noLines)) << noLines;
         UpdateDialog& d = dialog();
@@ -189,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectFails,
     ::testing::Values(
         ConnectFailure{"Missing", ENOENT, 0, "Error accessing specified device (Error: 2) ", false, false},
-        ConnectFailure{"NoPermission", EACCES, 0, "Error accessing specified device (Error: 13) ", true, false},
+        ConnectFailure{"NoPermission", EACCES, 0, "Error accessing specified device (Error: 13) ", true,
+                       false},
         ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false, false},
         // A port that opened but refused DTR stays open until the next Connect or the closing.
         ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", false, true}),
@@ -271,7 +274,7 @@ TEST_F(UpdateDialogTest, OptionsKeepTheirStatesBetweenOpenings) {
     click(d.executeButton());
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].commandLine, device("ttyUSB0") + " NO FR PW NO \"" + firmwareFile() + "\" \"" +
-                                       inside(inside("/opt/strovane/PROJECTS/Line 1", "bin"), "") + "\"");
+                                         inside(inside("/opt/strovane/PROJECTS/Line 1", "bin"), "") + "\"");
 }
 
 TEST_F(UpdateDialogTest, ClosingReleasesThePortAndAnswersCancel) {
@@ -338,7 +341,8 @@ TEST_P(UpdateOutcomeShown, AfterTheWait) {
     if (c.errorBox.empty()) {
         EXPECT_TRUE(messages.boxes.empty()) << messages.texts().join("|").toStdString();
         EXPECT_TRUE(notice->text().startsWith("Device updated at ")) << notice->text().toStdString();
-        EXPECT_TRUE(notice->text().endsWith(": the updater ended with status 0.")) << notice->text().toStdString();
+        EXPECT_TRUE(notice->text().endsWith(": the updater ended with status 0."))
+            << notice->text().toStdString();
     } else {
         ASSERT_EQ(messages.boxes.size(), 1u);
         EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
@@ -362,11 +366,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateOutcomeShown,
     ::testing::Values(
         OutcomeCase{"Success", {WaitResult::Ended, 0, 0, 1200, {}}, ""},
-        OutcomeCase{"Status3", {WaitResult::Ended, 3, 0, 1200, {}}, "Error!! The updater ended with status 3."},
-        OutcomeCase{"Killed", {WaitResult::Ended, 137, 9, 1200, {}},
+        OutcomeCase{
+            "Status3", {WaitResult::Ended, 3, 0, 1200, {}}, "Error!! The updater ended with status 3."},
+        OutcomeCase{"Killed",
+                    {WaitResult::Ended, 137, 9, 1200, {}},
                     "Error!! The updater was killed by signal 9" +
                         (platform::signalName(9).empty() ? "" : " (" + platform::signalName(9) + ")") + "."},
-        OutcomeCase{"StillRunningAtTheLimit", {WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}},
+        OutcomeCase{"StillRunningAtTheLimit",
+                    {WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}},
                     "Error!! The updater is still running after 150 s."}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.label); });
 
@@ -377,7 +384,7 @@ TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
         bool starts;
     };
     const Case cases[] = {
-        {true, true, false, false}, {true, false, false, false}, {false, true, false, false},
+        {true, true, false, false},  {true, false, false, false}, {false, true, false, false},
         {false, false, false, true}, {true, true, true, true},
     };
     for (const Case& c : cases) {
@@ -397,8 +404,8 @@ TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
         if (c.starts)
             EXPECT_TRUE(messages.boxes.empty()) << where;
         else
-            EXPECT_EQ(messages.texts(),
-                      QStringList{QString::fromStdString("Error!! The firmware file is missing: " + firmwareFile())})
+            EXPECT_EQ(messages.texts(), QStringList{QString::fromStdString(
+                                            "Error!! The firmware file is missing: " + firmwareFile())})
                 << where;
         d.close();
     }
@@ -411,8 +418,8 @@ TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
     d.show();
     connectNextExecute(d);
     EXPECT_TRUE(starts.empty());
-    EXPECT_EQ(messages.texts(),
-              QStringList{QString::fromStdString("Error!! The firmware file is not a file: " + firmwareFile())});
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromStdString(
+                                    "Error!! The firmware file is not a file: " + firmwareFile())});
 }
 
 // ---- Execute with the test updater beside a stand-in executable folder. ----
@@ -429,7 +436,8 @@ protected:
         testing::writeFile(firmwareFile(), "firmware");
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_LOG", (dir / "args.txt").string());
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "300");
-        startProgram = [this](const std::string& n, const std::string& p, bool t, const std::vector<std::string>& a,
+        startProgram = [this](const std::string& n, const std::string& p, bool t,
+                              const std::vector<std::string>& a,
                               const UpdaterLauncher::PollCallback& onPoll) {
             return UpdaterLauncher().startAndWait(n, p, t, a, [&](std::uint32_t ms) {
                 QWidget* modal = QApplication::activeModalWidget();
@@ -472,7 +480,11 @@ TEST_F(UpdateDialogExecute, UpdaterGetsTheExactArgumentsUnderTheProgressWindow) 
     click(d.nextButton());
     click(d.executeButton());
     EXPECT_TRUE(messages.boxes.empty());
-    const std::vector<std::string> arguments{device("ttyUSB0"), "FW", "NO", "PW", "PR",
+    const std::vector<std::string> arguments{device("ttyUSB0"),
+                                             "FW",
+                                             "NO",
+                                             "PW",
+                                             "PR",
                                              inside(ws.masterDir, "sim40518.sim"),
                                              inside(inside(ws.projectDir, "bin"), "")};
     ASSERT_EQ(starts.size(), 1u);
@@ -531,8 +543,9 @@ TEST_F(UpdateDialogExecute, MissingUpdaterIsReported) {
     EXPECT_EQ(messages.boxes[0].text,
               QString::fromStdString("Error!! The updater cannot be started: " +
                                      inside(ws.workspaceRoot, platform::executableName("Ser_40518_Update"))));
-    EXPECT_NE(messages.boxes[0].detail.toStdString().find(platform::systemErrorText(platform::fileNotFoundError())),
-              std::string::npos)
+    EXPECT_NE(
+        messages.boxes[0].detail.toStdString().find(platform::systemErrorText(platform::fileNotFoundError())),
+        std::string::npos)
         << messages.boxes[0].detail.toStdString();
     EXPECT_TRUE(d.optionsPage()->isVisible());
 }

@@ -14,8 +14,8 @@ struct DirectCase {
 TEST(Colors, DirectColoursAreBlueGreenRedBytes) {
     const DirectCase cases[] = {
         {0x00EDF7F8, 248, 247, 237}, // the windows' background
-        {kYellow, 255, 255, 0},     {kSkyBlue, 166, 202, 240}, {0x0080FF, 255, 128, 0},
-        {kBlue, 0, 0, 255},         {0x333333, 51, 51, 51},     {kBlack, 0, 0, 0},
+        {kYellow, 255, 255, 0},      {kSkyBlue, 166, 202, 240}, {0x0080FF, 255, 128, 0},
+        {kBlue, 0, 0, 255},          {0x333333, 51, 51, 51},    {kBlack, 0, 0, 0},
     };
     for (const DirectCase& c : cases) {
         const QColor q = toQColor(c.color, QPalette());

@@ -1,7 +1,6 @@
-#include "widgets/gui/colour_panel.h"
-
 #include "tests/support/temp_dir.h"
 #include "tests/widgets/gui/render.h"
+#include "widgets/gui/colour_panel.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -116,7 +115,8 @@ TEST(ColourPanelDrawing, StepCountIsHalfTheLongerSideLessMarginsAtLeast31) {
         {40, 30, 3, 31},   {40, 30, 2, 31},   {0, 0, 4, 31},     {300, 80, -1, 125},
     };
     for (const StepCase& c : cases)
-        EXPECT_EQ(ColourPanel::filterSteps(c.w, c.h, c.filter), c.steps) << c.w << "x" << c.h << " filter " << c.filter;
+        EXPECT_EQ(ColourPanel::filterSteps(c.w, c.h, c.filter), c.steps)
+            << c.w << "x" << c.h << " filter " << c.filter;
 }
 
 struct GradientPoint {

@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace strovane::widgets;
@@ -49,7 +48,9 @@ QImage render(const HoverButtonFace& f) {
     return img;
 }
 
-QRgb rgb(const QColor& c) { return qRgb(c.red(), c.green(), c.blue()); }
+QRgb rgb(const QColor& c) {
+    return qRgb(c.red(), c.green(), c.blue());
+}
 
 struct FramePoint {
     HoverButtonStyle style;
@@ -109,11 +110,13 @@ struct FlatCase {
 
 TEST(HoverButtonFaceDrawing, FlatButtonsDrawTheirFrameOnlyWhenHotOrDown) {
     const FlatCase cases[] = {
-        {true, false, false, true, false}, {true, true, false, true, true},  {true, false, true, true, true},
-        {true, false, false, false, true}, {false, false, false, true, false}, {false, false, false, false, true},
+        {true, false, false, true, false},  {true, true, false, true, true},
+        {true, false, true, true, true},    {true, false, false, false, true},
+        {false, false, false, true, false}, {false, false, false, false, true},
         {false, true, false, true, false}, // a disabled button is neither hot-framed nor down
     };
-    for (HoverButtonStyle style : {HoverButtonStyle::Normal, HoverButtonStyle::Encarta, HoverButtonStyle::Old}) {
+    for (HoverButtonStyle style :
+         {HoverButtonStyle::Normal, HoverButtonStyle::Encarta, HoverButtonStyle::Old}) {
         for (const FlatCase& c : cases) {
             HoverButtonFace f = baseFace(style);
             f.enabled = c.enabled;
@@ -135,7 +138,8 @@ TEST(HoverButtonFaceDrawing, FlatButtonsDrawTheirFrameOnlyWhenHotOrDown) {
 TEST(HoverButtonFaceDrawing, FaceBlendsTowardTheHotColourByStep) {
     for (int step = 0; step <= 8; ++step) {
         const double s = step / 8.0;
-        const QColor expected(int((1 - s) * kFace.red() + s * kHot.red()), int((1 - s) * kFace.green() + s * kHot.green()),
+        const QColor expected(int((1 - s) * kFace.red() + s * kHot.red()),
+                              int((1 - s) * kFace.green() + s * kHot.green()),
                               int((1 - s) * kFace.blue() + s * kHot.blue()));
         EXPECT_EQ(blendHotColor(kFace, kHot, step), expected) << step;
         HoverButtonFace f = baseFace(HoverButtonStyle::Encarta);
@@ -179,7 +183,7 @@ TEST(HoverButtonFaceDrawing, GlyphCellFollowsState) {
     const QRgb c0 = qRgb(200, 0, 0), c1 = qRgb(0, 200, 0), c2 = qRgb(0, 0, 200), c3 = qRgb(200, 200, 0);
     const CellCase cases[] = {
         {4, true, false, false, c0},  {4, false, false, false, c1}, {4, true, true, false, c3},
-        {4, true, false, true, c2},   {4, true, true, true, c2},    // down wins over hot
+        {4, true, false, true, c2},   {4, true, true, true, c2}, // down wins over hot
         {3, true, true, false, c0},   {3, true, false, true, c2},   {2, true, false, true, c0},
         {2, false, false, false, c1}, {1, false, false, false, c0}, // one cell: the disabled face keeps it
     };
@@ -202,8 +206,9 @@ TEST(HoverButtonFaceDrawing, PressedContentMovesExceptInEncartaAndTheShapeGlyph)
     struct Case {
         HoverButtonStyle style;
         bool moves;
-    } cases[] = {{HoverButtonStyle::Normal, true}, {HoverButtonStyle::Old, true}, {HoverButtonStyle::Modern, true},
-                 {HoverButtonStyle::Quicken, true}, {HoverButtonStyle::Encarta, false}, {HoverButtonStyle::Shape, false}};
+    } cases[] = {{HoverButtonStyle::Normal, true},   {HoverButtonStyle::Old, true},
+                 {HoverButtonStyle::Modern, true},   {HoverButtonStyle::Quicken, true},
+                 {HoverButtonStyle::Encarta, false}, {HoverButtonStyle::Shape, false}};
     for (const auto& c : cases) {
         HoverButtonFace f = baseFace(c.style);
         f.glyph = cellStrip(1);

@@ -1,6 +1,5 @@
-#include "widgets/gui/hover_button.h"
-
 #include "tests/widgets/gui/render.h"
+#include "widgets/gui/hover_button.h"
 
 #include <QAccessible>
 #include <QDialog>
@@ -9,9 +8,8 @@
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -58,7 +56,8 @@ TEST(HoverButtonState, NewButtonDefaults) {
     EXPECT_EQ(b.shadowColor(), 0x808080u);
     EXPECT_EQ(b.colorWhenDown(), kNoColor);
     EXPECT_EQ(b.hotTrackColor(), kNoColor);
-    EXPECT_FALSE(b.isFlat() || b.wordWrap() || b.isDefault() || b.isCancel() || b.slowFade() || b.useHotTrackFont());
+    EXPECT_FALSE(b.isFlat() || b.wordWrap() || b.isDefault() || b.isCancel() || b.slowFade() ||
+                 b.useHotTrackFont());
     EXPECT_TRUE(b.caption().isEmpty());
     EXPECT_TRUE(b.glyph().isNull());
     EXPECT_EQ(b.focusPolicy(), Qt::StrongFocus);
@@ -137,8 +136,8 @@ struct KindCase {
 TEST(HoverButtonState, StockKindsBringCaptionGlyphAndModalResult) {
     using K = HoverButtonKind;
     const KindCase cases[] = {
-        {K::Ok, 1, "OK", 18},           {K::Cancel, 2, "Abbrechen", 18}, {K::Help, 0, "Hilfe", 18},
-        {K::Yes, 6, "Ja", 18},          {K::No, 7, "Nein", 18},          {K::Close, 0, "Schlie\u00dfen", 18},
+        {K::Ok, 1, "OK", 18},           {K::Cancel, 2, "Abbrechen", 18},  {K::Help, 0, "Hilfe", 18},
+        {K::Yes, 6, "Ja", 18},          {K::No, 7, "Nein", 18},           {K::Close, 0, "Schlie\u00dfen", 18},
         {K::Abort, 3, "Abbrechen", 18}, {K::Retry, 4, "Wiederholen", 18}, {K::Ignore, 5, "Ignorieren", 18},
         {K::All, 12, "Alle", 19},
     };
@@ -239,7 +238,8 @@ TEST_F(HoverButtonWindow, ModalResultEndsTheDialogAfterTheClick) {
     showActive();
     button->setModalResult(2);
     bool openDuringClick = false;
-    QObject::connect(button, &QAbstractButton::clicked, window.get(), [&] { openDuringClick = window->isVisible(); });
+    QObject::connect(button, &QAbstractButton::clicked, window.get(),
+                     [&] { openDuringClick = window->isVisible(); });
     int finished = 0;
     QObject::connect(window.get(), &QDialog::finished, window.get(), [&] { ++finished; });
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));

@@ -1,12 +1,10 @@
+#include "tests/widgets/gui/render.h"
 #include "widgets/gui/click_sound.h"
 #include "widgets/gui/image_check_box.h"
-
-#include "tests/widgets/gui/render.h"
 
 #include <QShortcutEvent>
 #include <QTest>
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace strovane::widgets;
@@ -178,10 +176,12 @@ struct MarkCase {
 };
 
 TEST(ImageCheckBoxDrawing, BoxAndMarkFollowCheckedEnabledAndFlat) {
-    const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), black = qRgb(0, 0, 0), grey = qRgb(128, 128, 128);
+    const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), black = qRgb(0, 0, 0),
+               grey = qRgb(128, 128, 128);
     const MarkCase cases[] = {
-        {true, true, false, red, black},     {false, true, false, white, black}, {true, false, false, kFill, black},
-        {false, false, false, kFill, black}, {true, true, true, red, white},     {true, false, true, kFill, kFill},
+        {true, true, false, red, black},    {false, true, false, white, black},
+        {true, false, false, kFill, black}, {false, false, false, kFill, black},
+        {true, true, true, red, white},     {true, false, true, kFill, kFill},
     };
     for (const MarkCase& c : cases) {
         ImageCheckBox box;

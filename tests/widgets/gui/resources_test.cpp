@@ -2,9 +2,8 @@
 
 #include <QFile>
 #include <QPixmap>
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 using namespace strovane::widgets;
 
@@ -25,15 +24,15 @@ struct SizeCase {
 };
 
 const SizeCase kPictures[] = {
-    {"LBOK", 36, 18},      {"LBCANCEL", 36, 18}, {"LBHELP", 36, 18},     {"LBYES", 36, 18},
-    {"LBNO", 36, 18},      {"LBCLOSE", 36, 18},  {"LBABORT", 36, 18},    {"LBRETRY", 36, 18},
-    {"LBIGNORE", 36, 18},  {"LBALL", 36, 19},    {"LBARROW", 5, 3},      {"Blank", 16, 16},
-    {"BlankFlat", 16, 16}, {"Enabled", 16, 16},  {"EnabledFlat", 16, 16}, {"CheckIks", 16, 16},
-    {"CheckOk", 16, 16},   {"CHECKELLI", 16, 16}, {"CHECKEIKSB", 16, 16}, {"CHECKIKSG", 16, 16},
-    {"CHECKOKG", 16, 16},  {"CheckOkR", 16, 16},  {"OK", 32, 16},        {"Cancel", 32, 16},
-    {"NewProject", 32, 16}, {"OpenProject", 32, 16}, {"About", 32, 16},  {"SetComm", 32, 16},
-    {"SetRPdo", 32, 16},   {"SetTPdo", 32, 16},  {"UpdateDevice", 32, 16}, {"Refresh", 32, 16},
-    {"Next", 32, 16},      {"Execute", 32, 16},
+    {"LBOK", 36, 18},       {"LBCANCEL", 36, 18},    {"LBHELP", 36, 18},       {"LBYES", 36, 18},
+    {"LBNO", 36, 18},       {"LBCLOSE", 36, 18},     {"LBABORT", 36, 18},      {"LBRETRY", 36, 18},
+    {"LBIGNORE", 36, 18},   {"LBALL", 36, 19},       {"LBARROW", 5, 3},        {"Blank", 16, 16},
+    {"BlankFlat", 16, 16},  {"Enabled", 16, 16},     {"EnabledFlat", 16, 16},  {"CheckIks", 16, 16},
+    {"CheckOk", 16, 16},    {"CHECKELLI", 16, 16},   {"CHECKEIKSB", 16, 16},   {"CHECKIKSG", 16, 16},
+    {"CHECKOKG", 16, 16},   {"CheckOkR", 16, 16},    {"OK", 32, 16},           {"Cancel", 32, 16},
+    {"NewProject", 32, 16}, {"OpenProject", 32, 16}, {"About", 32, 16},        {"SetComm", 32, 16},
+    {"SetRPdo", 32, 16},    {"SetTPdo", 32, 16},     {"UpdateDevice", 32, 16}, {"Refresh", 32, 16},
+    {"Next", 32, 16},       {"Execute", 32, 16},
 };
 
 TEST(Resources, PicturesHaveTheirSizesAndAMagentaKey) {
@@ -76,14 +75,22 @@ TEST(Resources, ClickSoundIsShortMonoPcm) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray wav = f.readAll();
     ASSERT_GE(wav.size(), 44);
-    auto u16 = [&](int at) { quint16 v; std::memcpy(&v, wav.constData() + at, 2); return v; };
-    auto u32 = [&](int at) { quint32 v; std::memcpy(&v, wav.constData() + at, 4); return v; };
+    auto u16 = [&](int at) {
+        quint16 v;
+        std::memcpy(&v, wav.constData() + at, 2);
+        return v;
+    };
+    auto u32 = [&](int at) {
+        quint32 v;
+        std::memcpy(&v, wav.constData() + at, 4);
+        return v;
+    };
     EXPECT_EQ(wav.left(4), "RIFF");
     EXPECT_EQ(wav.mid(8, 4), "WAVE");
-    EXPECT_EQ(u16(20), 1);     // PCM
-    EXPECT_EQ(u16(22), 1);     // mono
+    EXPECT_EQ(u16(20), 1); // PCM
+    EXPECT_EQ(u16(22), 1); // mono
     EXPECT_EQ(u32(24), 22050u);
-    EXPECT_EQ(u16(34), 16);    // bits per sample
+    EXPECT_EQ(u16(34), 16); // bits per sample
     EXPECT_EQ(wav.mid(36, 4), "data");
     EXPECT_EQ(u32(40), 2516u);
     EXPECT_EQ(wav.size(), 44 + 2516);

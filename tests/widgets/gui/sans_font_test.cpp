@@ -22,8 +22,10 @@ TEST(SansSerifFamily, PicksThePreferredFaceElseASansSerifOne) {
         {"other letter case", "tahoma", {"Tahoma"}, "tahoma"},
         {"Verdana missing: Tahoma", "Verdana", {"Times New Roman", "Tahoma"}, "Tahoma"},
         {"Tahoma missing: Verdana", "Tahoma", {"Verdana", "Tahoma Bold"}, "Verdana"},
-        {"Wine without its fonts", "Tahoma",
-         {"DejaVu Serif", "URW Bookman", "P052", "DejaVu Sans", "DejaVu Sans Mono"}, "DejaVu Sans"},
+        {"Wine without its fonts",
+         "Tahoma",
+         {"DejaVu Serif", "URW Bookman", "P052", "DejaVu Sans", "DejaVu Sans Mono"},
+         "DejaVu Sans"},
         {"nothing known", "Verdana", {"Comic Shanns"}, system},
     };
     for (const FamilyCase& c : cases)

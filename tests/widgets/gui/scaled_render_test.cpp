@@ -1,16 +1,14 @@
 // The hover buttons drawn on scaled screens (125 %, 150 %, 200 %): frames whole, the caption
 // inside its focus frame, and text drawn at the screen's resolution rather than enlarged.
+#include "tests/widgets/gui/render.h"
 #include "widgets/gui/form_controls.h"
 #include "widgets/gui/frame_overlay.h"
-
-#include "tests/widgets/gui/render.h"
 
 #include <QDialog>
 #include <QListWidget>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace strovane::widgets;
@@ -27,7 +25,8 @@ struct ButtonCase {
 };
 
 const ButtonCase kButtons[] = {
-    {"UpdateExecute", "Execute update firmware", QRect(8, 174, 169, 23), "EXECUTE", FormButtonLook::UpdateExecute},
+    {"UpdateExecute", "Execute update firmware", QRect(8, 174, 169, 23), "EXECUTE",
+     FormButtonLook::UpdateExecute},
     {"DialogOk", "OK", QRect(117, 91, 90, 23), "OK", FormButtonLook::Dialog},
     {"OpenProject", "Open project", QRect(8, 8, 121, 25), "OPENPROJECT", FormButtonLook::Dialog},
     {"PlainNoGlyph", "Refresh the port list", QRect(8, 40, 150, 23), "", FormButtonLook::Plain},
@@ -35,7 +34,9 @@ const ButtonCase kButtons[] = {
 
 const qreal kRatios[] = {1.0, 1.25, 1.5, 2.0};
 
-int device(int units, qreal ratio) { return qRound(units * ratio); }
+int device(int units, qreal ratio) {
+    return qRound(units * ratio);
+}
 
 class ScaledButton : public ::testing::TestWithParam<std::tuple<ButtonCase, qreal>> {
 protected:
@@ -43,8 +44,8 @@ protected:
         const ButtonCase& c = std::get<0>(GetParam());
         window = std::make_unique<QDialog>();
         window->resize(400, 300);
-        button = makeFormButton(window.get(), QStringLiteral("button"), QString::fromUtf8(c.caption), c.geometry,
-                                QString::fromLatin1(c.glyph), c.look);
+        button = makeFormButton(window.get(), QStringLiteral("button"), QString::fromUtf8(c.caption),
+                                c.geometry, QString::fromLatin1(c.glyph), c.look);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -98,11 +99,13 @@ TEST_P(ScaledButton, CaptionStaysInsideItsFocusFrame) {
     for (int y = frameT; y < frameB; ++y) {
         for (int x = frameL; x < frameR; ++x) {
             const bool outside = x < focusL || x >= focusR || y < focusT || y >= focusB;
-            const bool onFocusLine = !outside && (x == focusL || x == focusR - 1 || y == focusT || y == focusB - 1);
+            const bool onFocusLine =
+                !outside && (x == focusL || x == focusR - 1 || y == focusT || y == focusB - 1);
             if (outside) {
                 ASSERT_EQ(at(x, y), face) << "ink between the frames at " << x << "," << y;
             } else if (onFocusLine) {
-                ASSERT_TRUE(at(x, y) == face || at(x, y) == focus) << "ink on the focus frame at " << x << "," << y;
+                ASSERT_TRUE(at(x, y) == face || at(x, y) == focus)
+                    << "ink on the focus frame at " << x << "," << y;
             }
         }
     }
@@ -125,13 +128,15 @@ TEST_P(DoubledButton, TextIsDrawnAtTheScreenResolution) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<ScaledButton::ParamType>& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + std::to_string(qRound(std::get<1>(info.param) * 100));
+    return std::string(std::get<0>(info.param).name) + "_" +
+           std::to_string(qRound(std::get<1>(info.param) * 100));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, ScaledButton,
-                         ::testing::Combine(::testing::ValuesIn(kButtons), ::testing::ValuesIn(kRatios)), caseName);
-INSTANTIATE_TEST_SUITE_P(Ratios, DoubledButton, ::testing::Combine(::testing::ValuesIn(kButtons), ::testing::Values(2.0)),
+                         ::testing::Combine(::testing::ValuesIn(kButtons), ::testing::ValuesIn(kRatios)),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(Ratios, DoubledButton,
+                         ::testing::Combine(::testing::ValuesIn(kButtons), ::testing::Values(2.0)), caseName);
 
 // A framed list placed as the open-project dialog places its list, the whole window rendered at
 // `ratio`: the list's own frame, or that frame kept on top of the viewport.
@@ -146,7 +151,8 @@ QImage renderFramedList(qreal ratio, bool overlay, QRect* listGeometry) {
     dialog.show();
     QCoreApplication::processEvents();
     *listGeometry = list->geometry();
-    QImage image(QSize(qRound(dialog.width() * ratio), qRound(dialog.height() * ratio)), QImage::Format_RGB32);
+    QImage image(QSize(qRound(dialog.width() * ratio), qRound(dialog.height() * ratio)),
+                 QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::red);
     dialog.render(&image);
