@@ -8,7 +8,7 @@ build_dir=${1:-build}
 packages=(cmake g++ make pkg-config
           qt6-base-dev qt6-multimedia-dev libgl-dev
           libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth
+          xvfb xauth clang-format
           # power-cut test: file systems made in loop-mounted images
           xfsprogs e2fsprogs mount
           desktop-file-utils appstream dpkg-dev file

@@ -32,7 +32,7 @@ build=$(cd "$build_dir" && pwd)
 
 packages=(cmake make pkg-config dpkg-dev
           g++-mingw-w64-x86-64-posix googletest wine64 socat
-          qt6-base-dev qt6-base-dev-tools ninja-build fonts-dejavu-core nsis zip
+          qt6-base-dev qt6-base-dev-tools ninja-build fonts-dejavu-core nsis zip clang-format
           # end-to-end scenario under Wine: display, window manager, XTEST input, screenshots
           xvfb xauth openbox xdotool x11-utils imagemagick python3)
 bash scripts/install-missing.sh "${packages[@]}"
