@@ -115,13 +115,13 @@ MainWindow::MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& m
 
 void MainWindow::startUp(const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir) {
     const std::vector<std::string> problems = m_workspace.startUp(exeDir, workspaceDir);
-    if (!m_workspace.folderProblem.empty())
-        m_messages.error(QString::fromStdString(m_workspace.folderProblem),
+    if (!m_workspace.folderProblem().empty())
+        m_messages.error(QString::fromStdString(m_workspace.folderProblem()),
                          QStringLiteral("Projects cannot be created or opened there. Start Strovane with "
                                         "--workspace DIR to use another folder."));
-    if (!m_workspace.writeProblem.empty())
+    if (!m_workspace.checkWritable().empty())
         m_messages.error(
-            QString::fromStdString(m_workspace.writeProblem),
+            QString::fromStdString(m_workspace.writeProblem()),
             QStringLiteral("Projects cannot be created or saved there, and the last project is not "
                            "remembered. Start Strovane with --workspace DIR to use another folder."));
     for (const std::string& problem : problems)
@@ -169,10 +169,10 @@ void MainWindow::openProject() {
 
 void MainWindow::updateDevice() {
     try {
-        m_image.composeBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
-                                platform::pathFromUtf8(m_workspace.receivePdoFile),
-                                platform::pathFromUtf8(m_workspace.transmitPdoFile)},
-                               platform::pathFromUtf8(m_workspace.projectDir));
+        m_image.composeBankBin({platform::pathFromUtf8(m_workspace.parGenFile()),
+                                platform::pathFromUtf8(m_workspace.receivePdoFile()),
+                                platform::pathFromUtf8(m_workspace.transmitPdoFile())},
+                               platform::pathFromUtf8(m_workspace.projectDir()));
     } catch (const std::exception& e) {
         // Nothing stale reaches the device: bank.bin is kept whole and the update dialog stays closed.
         m_messages.error(QString::fromUtf8(e.what()));

@@ -18,7 +18,7 @@ class ClickLabel;
 class MessageBoxes;
 } // namespace strovane::widgets
 namespace strovane::workspace {
-struct Workspace;
+class Workspace;
 class NewProjectDialog;
 class OpenProjectDialog;
 } // namespace strovane::workspace

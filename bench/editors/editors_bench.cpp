@@ -7,6 +7,7 @@
 #include "editors/gui/receive_pdo_dialog.h"
 #include "project/pdo_document.h"
 #include "widgets/gui/message_boxes.h"
+#include "workspace/project_folders.h"
 #include "workspace/workspace.h"
 
 #include <QAbstractButton>
@@ -36,17 +37,15 @@ struct Project {
     QTemporaryDir dir;
     workspace::Workspace ws;
     explicit Project(int receiveRows = 10) {
-        ws.projectDir = dir.path().toStdString();
-        ws.parGenFile = ws.projectDir + "/ParGen.xml";
-        ws.receivePdoFile = ws.projectDir + "/RPDOs.xml";
-        ws.transmitPdoFile = ws.projectDir + "/TPDOs.xml";
+        ws.startUp(dir.path().toStdString());
+        workspace::createProject(ws, "Bench");
         std::vector<project::PdoRow> rows;
         for (int i = 0; i < receiveRows; ++i)
             rows.push_back(
                 {"0x" + std::to_string(181 + i % 500), "8", "Mnemonic of entry " + std::to_string(i + 1)});
-        project::writePdoTable(ws.receivePdoFile, project::kReceiveRoot, rows);
+        project::writePdoTable(ws.receivePdoFile(), project::kReceiveRoot, rows);
         project::ParGenValues values;
-        project::writeParGen(ws.parGenFile, values);
+        project::writeParGen(ws.parGenFile(), values);
     }
 };
 
@@ -102,7 +101,7 @@ void BM_OkReceiveEditorLargeTable(benchmark::State& state) {
         dialog.okButton()->click();
     }
     if (boxes.count != 0 || dialog.result() != 1 ||
-        project::readPdoTableForEditor(p.ws.receivePdoFile).rows.size() != kLargeTable)
+        project::readPdoTableForEditor(p.ws.receivePdoFile()).rows.size() != kLargeTable)
         state.SkipWithError("OK did not save every row");
 }
 BENCHMARK(BM_OkReceiveEditorLargeTable)->Unit(benchmark::kMillisecond);

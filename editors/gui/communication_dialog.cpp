@@ -165,7 +165,7 @@ void CommunicationDialog::showEvent(QShowEvent* event) {
 
 void CommunicationDialog::loadValues() {
     try {
-        showValues(project::readParGenForDialog(platform::pathFromUtf8(m_workspace.parGenFile)));
+        showValues(project::readParGenForDialog(platform::pathFromUtf8(m_workspace.parGenFile())));
     } catch (const std::exception& e) {
         // Not well-formed: the controls keep what they showed when the dialog last closed.
         m_messages.error(QString::fromStdString(e.what()));
@@ -224,7 +224,7 @@ void CommunicationDialog::save() {
     if (!validate())
         return;
     try {
-        project::writeParGen(platform::pathFromUtf8(m_workspace.parGenFile), shownValues());
+        project::writeParGen(platform::pathFromUtf8(m_workspace.parGenFile()), shownValues());
     } catch (const std::exception& e) {
         // The file is left as it was; the user's input stays in the dialog.
         m_messages.error(QString::fromStdString(e.what()));

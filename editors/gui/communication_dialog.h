@@ -13,7 +13,7 @@ namespace strovane::widgets {
 class MessageBoxes;
 }
 namespace strovane::workspace {
-struct Workspace;
+class Workspace;
 }
 
 namespace strovane::editors {

@@ -279,13 +279,13 @@ void UpdateDialog::showOptions() {
 void UpdateDialog::executeUpdate() {
     m_outcomeNotice->hide();
     const UpdateOptions opts = options();
-    if (const std::string problem = firmwareFileProblem(opts, m_workspace.masterDir); !problem.empty()) {
+    if (const std::string problem = firmwareFileProblem(opts, m_workspace.masterDir()); !problem.empty()) {
         m_messages.error(QString::fromStdString(problem));
         return;
     }
     const std::string port = selectedPort();
-    const platform::ProcessRequest request =
-        updaterRequest(m_workspace.workspaceRoot, port, opts, m_workspace.masterDir, m_workspace.projectDir);
+    const platform::ProcessRequest request = updaterRequest(
+        m_workspace.workspaceRoot(), port, opts, m_workspace.masterDir(), m_workspace.projectDir());
     WaitOutcome outcome;
     try {
         runWithProgress(QString::fromStdString(port), this, [&](const UpdaterLauncher::PollCallback& onPoll) {

@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, AFolderNameThatIsNotUtf8ReadsInTheTitleAsInTheList) {
         click(child<QAbstractButton>(w, "okButton"));
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
-    EXPECT_EQ(ws.projectName, name);
+    EXPECT_EQ(ws.projectName(), name);
     EXPECT_EQ(main->windowTitle(), kNoProjectTitle + QString::fromUtf8("caf\u00E9"));
 }
 
@@ -306,8 +306,8 @@ TEST_F(MainWindowTest, OpenProjectPreselectsAndAdopts) {
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
     EXPECT_EQ(main->windowTitle(), kNoProjectTitle + "gamma");
-    EXPECT_EQ(ws.projectDir, (dir / "PROJECTS" / "gamma").string());
-    EXPECT_EQ(ws.parGenFile, (dir / "PROJECTS" / "gamma" / "ParGen.xml").string());
+    EXPECT_EQ(ws.projectDir(), (dir / "PROJECTS" / "gamma").string());
+    EXPECT_EQ(ws.parGenFile(), (dir / "PROJECTS" / "gamma" / "ParGen.xml").string());
 
     // Cancel changes nothing, even after moving the selection.
     onNextModal([&](QWidget* w) {
@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, OpenProjectPreselectsAndAdopts) {
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
     EXPECT_EQ(main->windowTitle(), kNoProjectTitle + "gamma");
-    EXPECT_EQ(ws.projectName, "gamma");
+    EXPECT_EQ(ws.projectName(), "gamma");
 }
 
 TEST_F(MainWindowTest, OpenProjectPrefersTheExactName) {
@@ -336,7 +336,7 @@ TEST_F(MainWindowTest, OpenProjectPrefersTheExactName) {
         click(child<QAbstractButton>(w, "okButton"));
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
-    EXPECT_EQ(ws.projectDir, (dir / "PROJECTS" / "alpha").string());
+    EXPECT_EQ(ws.projectDir(), (dir / "PROJECTS" / "alpha").string());
 }
 
 TEST_F(MainWindowTest, OpenProjectAdoptsTheRealFolderNameThatIsNotUtf8) {
@@ -353,8 +353,8 @@ TEST_F(MainWindowTest, OpenProjectAdoptsTheRealFolderNameThatIsNotUtf8) {
         click(child<QAbstractButton>(w, "okButton"));
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
-    EXPECT_EQ(ws.projectName, latin1);
-    EXPECT_TRUE(fs::is_directory(ws.projectDir)) << "the folder adopted is the one on disk";
+    EXPECT_EQ(ws.projectName(), latin1);
+    EXPECT_TRUE(fs::is_directory(ws.projectDir())) << "the folder adopted is the one on disk";
 }
 
 TEST_F(MainWindowTest, OpenProjectWithEmptyListLeavesNoProject) {
