@@ -109,7 +109,7 @@ void drawButtonFace(QPainter& p, const HoverButtonFace& fIn, const QPalette& pal
     const bool encarta = f.style == HoverButtonStyle::Encarta;
     const int shift = (f.down && !encarta) ? 1 : 0;
 
-    // 1. Face colour.
+    // 1. Face color.
     QColor face = toQColor(f.color, pal);
     if (f.enabled && f.hotTrackColor != kNoColor)
         face = blendHotColor(face, toQColor(f.hotTrackColor, pal), f.hotTrackStep);
@@ -155,7 +155,8 @@ void drawButtonFace(QPainter& p, const HoverButtonFace& fIn, const QPalette& pal
             else
                 gdi::polyline(p, {{1, H - 3}, {1, 1}, {W - 2, 1}}, shadow);
             gdi::polyline(p, {{0, H - 1}, {0, 0}, {W - 1, 0}}, f.down ? dkShadow : light);
-            gdi::polyline(p, {{W - 1, 0}, {W - 1, H - 1}, {-1, H - 1}}, f.down ? light : dkShadow);
+            gdi::polyline(p, {{W - 1, 0}, {W - 1, H - 1}, {-1, H - 1}},
+                          f.down ? light : dkShadow);
         }
         break;
     case HoverButtonStyle::Modern:

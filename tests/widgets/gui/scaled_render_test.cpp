@@ -111,8 +111,8 @@ TEST_P(ScaledButton, CaptionStaysInsideItsFocusFrame) {
     }
 }
 
-// Enlarging a 1x picture by 2 makes every aligned 2 x 2 block one colour; text and glyphs drawn
-// at the screen's resolution have blocks of mixed colours along their edges.
+// Enlarging a 1x picture by 2 makes every aligned 2 x 2 block one color; text and glyphs drawn
+// at the screen's resolution have blocks of mixed colors along their edges.
 // The block test needs a whole ratio.
 using DoubledButton = ScaledButton;
 
