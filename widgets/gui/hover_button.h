@@ -163,7 +163,7 @@ private:
     QPointer<QMenu> m_popupMenu;
 
     bool m_down = false;
-    bool m_firingClick = false; // clicked() comes from FireClick, which finishes the click itself
+    bool m_firingClick = false; // clicked() comes from fireClick(), which finishes the click itself
     bool m_cursorOnButton = false;
     int m_hotTrackStep = 0;
     bool m_fading = false;
