@@ -204,7 +204,7 @@ bool compose(Report& r) {
     try {
         project::ConfigImage image;
         const fs::path projectDir = platform::pathFromUtf8(r.projectDir);
-        image.composeBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
     } catch (const std::exception& e) {
         r.message = e.what();
         return false;
