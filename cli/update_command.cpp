@@ -265,7 +265,7 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
         };
     }
     try {
-        r.outcome = launcher.wait(r.request, onPoll);
+        r.outcome = launcher.startAndWait(r.request, onPoll);
     } catch (const platform::ProcessStartError& e) {
         r.status = Status::StartFailed;
         r.message = "Error!! The updater cannot be started: " + e.program() + ": " + e.systemError();

@@ -182,10 +182,10 @@ void MainWindow::updateDevice() {
         m_dialogs.updateDevice->exec();
 }
 
-update::WaitOutcome MainWindow::startAndWait(const std::string& program, const std::string& commandLine,
-                                             bool hidden, const std::vector<std::string>& arguments,
-                                             const update::UpdaterLauncher::PollCallback& onPoll) {
-    return update::UpdaterLauncher().startAndWait(program, commandLine, hidden, arguments, onPoll);
+update::WaitOutcome MainWindow::startAndWait(const platform::ProcessRequest& request,
+                                             const update::UpdaterLauncher::PollCallback& onPoll,
+                                             const update::UpdaterLauncher::StartedCallback& onStarted) {
+    return update::UpdaterLauncher().startAndWait(request, onPoll, onStarted);
 }
 
 void MainWindow::openWebsite() {
