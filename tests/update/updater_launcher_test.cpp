@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An updater whose own exit code is 259 is taken for still running.
         WaitCase{
             "ExitCode259ReadsAsRunning", {kStillActive, kStillActive, 259}, WaitResult::TimedOut, 11, 10}),
-    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<WaitCase>& tc) { return std::string(tc.param.label); });
 
 TEST_F(ScriptedLaunch, LimitHoldsAcrossAWrapOfTheClock) {
     // Start far from the wrap, just before it, and so that it wraps half-way through.

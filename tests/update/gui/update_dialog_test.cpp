@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false, false},
         // A port that opened but refused DTR stays open until the next Connect or the closing.
         ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", false, true}),
-    [](const ::testing::TestParamInfo<ConnectFailure>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<ConnectFailure>& tc) { return std::string(tc.param.label); });
 
 TEST_F(UpdateDialogTest, NextWithoutConnectRefuses) {
     UpdateDialog& d = dialog();
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"StillRunningAtTheLimit",
                     {WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}},
                     "Error!! The updater is still running after 150 s."}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<OutcomeCase>& tc) { return std::string(tc.param.label); });
 
 // The firmware file is needed by either firmware option; without it the updater is not started.
 TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
