@@ -1,10 +1,10 @@
 #include "platform/port_probe.h"
 #include "platform/process.h"
-#include "platform/serial_device_fake.h"
 #include "platform/system.h"
 #include "support/file_bytes.h"
 #include "support/gui/message_recorder.h"
 #include "support/gui/modal.h"
+#include "support/serial_device_fake.h"
 #include "support/temp_dir.h"
 #include "update/gui/update_dialog.h"
 #include "update/gui/update_progress.h"
@@ -96,7 +96,7 @@ protected:
     testing::TempDir master; // holds MASTER with the firmware file
     workspace::Workspace ws;
     std::vector<PortInfo> ports;
-    platform::FakeSerialPort fake;
+    testing::FakeSerialPort fake;
     MessageRecorder messages;
     std::vector<StartCall> starts;
     UpdateDialog::StartProgram startProgram;
