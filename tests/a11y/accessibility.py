@@ -379,7 +379,8 @@ def extents(acc):
 
 def expect_positions(window, table_window, client_height):
     """Each control the e2e table names in `table_window` is where the table says, in `window`'s
-    client area, as large as it says (the width only where the table gives one)."""
+    client area, as large as it says (the width only where the table gives one). A check box reads
+    as its box and caption, which need not fill the widget: its width is at most the table's."""
     left, top, _, _ = extents(window)
     seen = {}
     for table_name, control in controls.in_window(table_window):
@@ -393,6 +394,8 @@ def expect_positions(window, table_window, client_height):
         if len(found) <= nth:
             raise ScenarioError("%s: no %s named %r in %r" % (table_name, control.role, control.name, window.name))
         x, y, width, height = extents(found[nth])
+        if control.role == "check box" and control.width and 0 < width <= control.width:
+            width = control.width
         got = (x - left, y - top, width if control.width else None, height)
         expected = (control.x, control.top(client_height), control.width, control.height)
         if got != expected:

@@ -23,14 +23,18 @@ class Control(namedtuple("Control", "window role name x y width height from_bott
         return client_height - self.y
 
     def centre(self, client_height=None):
-        """The client point a person clicks: the middle, or just inside a control sized by its text."""
-        dx = self.width // 2 if self.width else 8
+        """The client point a person clicks: the middle; on a check box, or a control sized by its
+        text, just inside its left edge (on the box)."""
+        dx = self.width // 2 if self.width and self.role != _CHECK else 8
         return self.x + dx, self.top(client_height) + self.height // 2
 
 
 def _control(window, role, name, rect, offset=(0, 0), from_bottom=False):
     x, y, width, height = rect
     return Control(window, role, name, offset[0] + x, offset[1] + y, width, height, from_bottom)
+
+
+_CHECK = "check box"
 
 
 # Windows, as the table names them (their titles are the scenarios' business); the update dialog
@@ -41,7 +45,7 @@ _UPDATE_STEPS, _UPDATE_OPTIONS = "update_steps", "update_options"
 WINDOWS = (_MAIN, _NEW_PROJECT, _OPEN_PROJECT, _ABOUT, _COMMUNICATION, _RECEIVE_PDO, _TRANSMIT_PDO, _UPDATE_STEPS,
            _UPDATE_OPTIONS)
 
-_BUTTON, _TEXT, _LIST, _COMBO, _CHECK = "push button", "text", "list", "combo box", "check box"
+_BUTTON, _TEXT, _LIST, _COMBO = "push button", "text", "list", "combo box"
 
 # ---- main window (app/gui/main_window.cpp)
 MAIN_NEW_PROJECT = _control(_MAIN, _BUTTON, "New project", (80, 36, 145, 26))  # kNewProjectButton
