@@ -28,6 +28,7 @@ class WinChildProcess final : public ChildProcess {
 public:
     explicit WinChildProcess(HANDLE process) : m_process(process) {}
     ~WinChildProcess() override { CloseHandle(m_process); }
+    std::uint64_t processId() const override { return GetProcessId(m_process); }
 
     std::uint32_t exitCode() override {
         DWORD code = STILL_ACTIVE;

@@ -68,10 +68,10 @@ protected:
             devices = fake.factory();
         m_dialog = std::make_unique<UpdateDialog>(
             messages, ws, [this] { return ports; }, std::move(devices),
-            [this](const std::string& n, const std::string& p, bool t, const std::vector<std::string>& a,
-                   const UpdaterLauncher::PollCallback& onPoll) {
-                starts.push_back({n, p, t, a});
-                return startProgram ? startProgram(n, p, t, a, onPoll) : WaitOutcome{};
+            [this](const platform::ProcessRequest& request, const UpdaterLauncher::PollCallback& onPoll,
+                   const UpdaterLauncher::StartedCallback& onStarted) {
+                starts.push_back({request.program, request.parameters, request.hidden, request.arguments});
+                return startProgram ? startProgram(request, onPoll, onStarted) : WaitOutcome{};
             });
         return *m_dialog;
     }
@@ -436,19 +436,22 @@ protected:
         testing::writeFile(firmwareFile(), "firmware");
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_LOG", (dir / "args.txt").string());
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "300");
-        startProgram = [this](const std::string& n, const std::string& p, bool t,
-                              const std::vector<std::string>& a,
-                              const UpdaterLauncher::PollCallback& onPoll) {
-            return UpdaterLauncher().startAndWait(n, p, t, a, [&](std::uint32_t ms) {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (modal && modal->objectName() == "updateProgress")
-                    ++progressPolls;
-                if (!clickedDuringWait) {
-                    clickedDuringWait = true;
-                    click(m_dialog->executeButton()); // input is discarded while the updater runs
-                }
-                onPoll(ms);
-            });
+        startProgram = [this](const platform::ProcessRequest& request,
+                              const UpdaterLauncher::PollCallback& onPoll,
+                              const UpdaterLauncher::StartedCallback& onStarted) {
+            return UpdaterLauncher().startAndWait(
+                request,
+                [&](std::uint32_t ms) {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (modal && modal->objectName() == "updateProgress")
+                        ++progressPolls;
+                    if (!clickedDuringWait) {
+                        clickedDuringWait = true;
+                        click(m_dialog->executeButton()); // input is discarded while the updater runs
+                    }
+                    onPoll(ms);
+                },
+                onStarted);
         };
     }
     void TearDown() override {
@@ -500,13 +503,16 @@ TEST_F(UpdateDialogExecute, ARequestDuringTheWaitIsHeldUntilTheUpdaterEnds) {
     int runs = 0;
     bool ranDuringWait = false;
     const auto inner = startProgram;
-    startProgram = [&](const std::string& n, const std::string& p, bool t, const std::vector<std::string>& a,
-                       const UpdaterLauncher::PollCallback& onPoll) {
-        return inner(n, p, t, a, [&](std::uint32_t ms) {
-            whenUpdaterIdle([&] { ++runs; }); // e.g. a termination request from the system
-            onPoll(ms);
-            ranDuringWait = ranDuringWait || runs > 0 || !updaterWaitRunning();
-        });
+    startProgram = [&](const platform::ProcessRequest& request, const UpdaterLauncher::PollCallback& onPoll,
+                       const UpdaterLauncher::StartedCallback& onStarted) {
+        return inner(
+            request,
+            [&](std::uint32_t ms) {
+                whenUpdaterIdle([&] { ++runs; }); // e.g. a termination request from the system
+                onPoll(ms);
+                ranDuringWait = ranDuringWait || runs > 0 || !updaterWaitRunning();
+            },
+            onStarted);
     };
     UpdateDialog& d = dialog();
     d.show();
