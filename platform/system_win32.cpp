@@ -71,6 +71,9 @@ std::uint32_t fileNotFoundError() {
 std::uint32_t accessDeniedError() {
     return ERROR_ACCESS_DENIED;
 }
+std::uint32_t portInUseError() {
+    return ERROR_ACCESS_DENIED;
+}
 
 std::string systemErrorText(std::uint32_t code) {
     wchar_t* buffer = nullptr;

@@ -3,7 +3,7 @@
 #include "editors/gui/dialog_button.h"
 #include "editors/gui/pdo_grid.h"
 #include "platform/path_text.h"
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/message_boxes.h"
 #include "widgets/gui/window_style.h"
@@ -42,7 +42,7 @@ PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace:
     // Assistive technology names the table as the window: "Receive PDOs", "Transmit PDOs".
     m_grid->setAccessibleName(QString::fromUtf8(layout.caption));
 
-    auto* panel = new widgets::ColourPanel(this);
+    auto* panel = new widgets::ColorPanel(this);
     panel->setObjectName(QStringLiteral("buttonBar"));
     panel->setFixedHeight(kBarHeight);
     panel->setColor(kEditorBackground);
