@@ -208,7 +208,7 @@ bool compose(Report& r) {
     try {
         project::ConfigImage image;
         const fs::path projectDir = platform::pathFromUtf8(r.projectDir);
-        image.composeBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
         r.image = update::imageFingerprint(image.bytes());
     } catch (const std::exception& e) {
         r.message = e.what();
@@ -270,7 +270,7 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
         };
     }
     try {
-        r.outcome = launcher.wait(r.request, onPoll);
+        r.outcome = launcher.startAndWait(r.request, onPoll);
     } catch (const platform::ProcessStartError& e) {
         r.status = Status::StartFailed;
         r.message = "Error!! The updater cannot be started: " + e.program() + ": " + e.systemError();

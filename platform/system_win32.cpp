@@ -1,11 +1,12 @@
 #include "platform/system.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 namespace strovane::platform {
 

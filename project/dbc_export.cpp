@@ -2,7 +2,7 @@
 
 #include "project/int_text.h"
 #include "project/quoted.h"
-#include "project/xml_check.h"
+#include "project/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -63,7 +63,7 @@ bool appendCommentText(std::string& out, std::string_view text) {
             continue;
         }
         std::size_t next = i;
-        const std::optional<char32_t> cp = xml::decodeUtf8(text, next);
+        const std::optional<char32_t> cp = decodeUtf8(text, next);
         const std::optional<char> byte = cp ? cp1252Byte(*cp) : std::nullopt;
         out += byte.value_or('?');
         exact = exact && byte.has_value();

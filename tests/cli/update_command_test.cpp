@@ -2,6 +2,7 @@
 #include "cli/update_command.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "tests/support/pty_pair.h"
 
 #include <chrono>
@@ -26,6 +27,7 @@ using strovane::testing::PtyPair;
 using strovane::testing::readFile;
 using strovane::testing::readLines;
 using strovane::testing::TempDir;
+using strovane::testing::waitUntil;
 using strovane::testing::writeFile;
 
 constexpr const char* kReceivePdos = "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
@@ -183,9 +185,7 @@ TEST_F(UpdateCommandTest, AtTheTimeLimitTheUpdaterIsLeftRunning) {
     // Not stopped: it ends by itself later and says so.
     EXPECT_TRUE(updaterStarted());
     EXPECT_FALSE(fs::exists(m_dir / "ended"));
-    for (int i = 0; i < 100 && !fs::exists(m_dir / "ended"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(fs::exists(m_dir / "ended"));
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(m_dir / "ended"); }));
 }
 
 // An updater left running at the limit holds no descriptor of the caller: whoever reads this
@@ -219,12 +219,9 @@ TEST_F(UpdateCommandTest, AnUpdaterLeftRunningHoldsNoPipeOfTheCaller) {
         EXPECT_EQ(read(fd, &byte, 1), 0) << "the updater wrote to the caller's pipe";
         close(fd);
     }
-    for (int i = 0; i < 200 && !fs::exists(m_dir / "ended"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(m_dir / "ended"));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(m_dir / "ended"); }));
     std::vector<std::string> lines;
-    for (int i = 0; i < 100 && (lines = readLines(logFile())).size() < 101; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitUntil([&] { return (lines = readLines(logFile())).size() >= 101; });
     ASSERT_EQ(lines.size(), 101u);
     EXPECT_EQ(lines.front(), "fake updater: writing block");
     EXPECT_EQ(lines.back(), "fake updater: status 0");

@@ -297,7 +297,7 @@ void UpdateDialog::executeUpdate() {
     WaitOutcome outcome;
     try {
         runWithProgress(QString::fromStdString(port), this, [&](const UpdaterLauncher::PollCallback& onPoll) {
-            outcome = m_startProgram(request.program, request.parameters, false, request.arguments, onPoll);
+            outcome = m_startProgram(request, onPoll, {});
         });
     } catch (const platform::ProcessStartError& e) {
         m_messages.error(QStringLiteral("Error!! The updater cannot be started: %1")

@@ -34,12 +34,11 @@ struct UpdateRecord;
 class UpdateDialog : public QDialog {
     Q_OBJECT
 public:
-    // Starts the updater and waits for it: the program, its command line, hidden or not, the
-    // same command line as arguments, a poll callback; tells how the wait ended. Throws
-    // platform::ProcessStartError when the updater cannot be started.
-    using StartProgram = std::function<WaitOutcome(const std::string& program, const std::string& commandLine,
-                                                   bool hidden, const std::vector<std::string>& arguments,
-                                                   const UpdaterLauncher::PollCallback& onPoll)>;
+    // Starts the updater and waits for it, as UpdaterLauncher::startAndWait does; tells how the
+    // wait ended. Throws platform::ProcessStartError when the updater cannot be started.
+    using StartProgram = std::function<WaitOutcome(const platform::ProcessRequest& request,
+                                                   const UpdaterLauncher::PollCallback& onPoll,
+                                                   const UpdaterLauncher::StartedCallback& onStarted)>;
 
     UpdateDialog(widgets::MessageBoxes& messages, const workspace::Workspace& workspace,
                  platform::PortProbe probe, platform::SerialDeviceFactory serialDevices,

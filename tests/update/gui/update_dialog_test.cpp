@@ -1,10 +1,10 @@
 #include "platform/port_probe.h"
 #include "platform/process.h"
-#include "platform/serial_device_fake.h"
 #include "platform/system.h"
 #include "support/file_bytes.h"
 #include "support/gui/message_recorder.h"
 #include "support/gui/modal.h"
+#include "support/serial_device_fake.h"
 #include "support/temp_dir.h"
 #include "update/gui/update_dialog.h"
 #include "update/gui/update_progress.h"
@@ -70,10 +70,10 @@ protected:
             devices = fake.factory();
         m_dialog = std::make_unique<UpdateDialog>(
             messages, ws, [this] { return ports; }, std::move(devices),
-            [this](const std::string& n, const std::string& p, bool t, const std::vector<std::string>& a,
-                   const UpdaterLauncher::PollCallback& onPoll) {
-                starts.push_back({n, p, t, a});
-                return startProgram ? startProgram(n, p, t, a, onPoll) : WaitOutcome{};
+            [this](const platform::ProcessRequest& request, const UpdaterLauncher::PollCallback& onPoll,
+                   const UpdaterLauncher::StartedCallback& onStarted) {
+                starts.push_back({request.program, request.parameters, request.hidden, request.arguments});
+                return startProgram ? startProgram(request, onPoll, onStarted) : WaitOutcome{};
             });
         return *m_dialog;
     }
@@ -98,7 +98,7 @@ protected:
     testing::TempDir master; // holds MASTER with the firmware file
     workspace::Workspace ws;
     std::vector<PortInfo> ports;
-    platform::FakeSerialPort fake;
+    testing::FakeSerialPort fake;
     MessageRecorder messages;
     std::vector<StartCall> starts;
     UpdateDialog::StartProgram startProgram;
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false, false},
         // A port that opened but refused DTR stays open until the next Connect or the closing.
         ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", false, true}),
-    [](const ::testing::TestParamInfo<ConnectFailure>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<ConnectFailure>& tc) { return std::string(tc.param.label); });
 
 TEST_F(UpdateDialogTest, NextWithoutConnectRefuses) {
     UpdateDialog& d = dialog();
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"StillRunningAtTheLimit",
                     {WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}},
                     "Error!! The updater is still running after 150 s."}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<OutcomeCase>& tc) { return std::string(tc.param.label); });
 
 // The firmware file is needed by either firmware option; without it the updater is not started.
 TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
@@ -509,19 +509,22 @@ protected:
         testing::writeFile(firmwareFile(), "firmware");
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_LOG", (dir / "args.txt").string());
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "300");
-        startProgram = [this](const std::string& n, const std::string& p, bool t,
-                              const std::vector<std::string>& a,
-                              const UpdaterLauncher::PollCallback& onPoll) {
-            return UpdaterLauncher().startAndWait(n, p, t, a, [&](std::uint32_t ms) {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (modal && modal->objectName() == "updateProgress")
-                    ++progressPolls;
-                if (!clickedDuringWait) {
-                    clickedDuringWait = true;
-                    click(m_dialog->executeButton()); // input is discarded while the updater runs
-                }
-                onPoll(ms);
-            });
+        startProgram = [this](const platform::ProcessRequest& request,
+                              const UpdaterLauncher::PollCallback& onPoll,
+                              const UpdaterLauncher::StartedCallback& onStarted) {
+            return UpdaterLauncher().startAndWait(
+                request,
+                [&](std::uint32_t ms) {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (modal && modal->objectName() == "updateProgress")
+                        ++progressPolls;
+                    if (!clickedDuringWait) {
+                        clickedDuringWait = true;
+                        click(m_dialog->executeButton()); // input is discarded while the updater runs
+                    }
+                    onPoll(ms);
+                },
+                onStarted);
         };
     }
     void TearDown() override {
@@ -573,13 +576,16 @@ TEST_F(UpdateDialogExecute, ARequestDuringTheWaitIsHeldUntilTheUpdaterEnds) {
     int runs = 0;
     bool ranDuringWait = false;
     const auto inner = startProgram;
-    startProgram = [&](const std::string& n, const std::string& p, bool t, const std::vector<std::string>& a,
-                       const UpdaterLauncher::PollCallback& onPoll) {
-        return inner(n, p, t, a, [&](std::uint32_t ms) {
-            whenUpdaterIdle([&] { ++runs; }); // e.g. a termination request from the system
-            onPoll(ms);
-            ranDuringWait = ranDuringWait || runs > 0 || !updaterWaitRunning();
-        });
+    startProgram = [&](const platform::ProcessRequest& request, const UpdaterLauncher::PollCallback& onPoll,
+                       const UpdaterLauncher::StartedCallback& onStarted) {
+        return inner(
+            request,
+            [&](std::uint32_t ms) {
+                whenUpdaterIdle([&] { ++runs; }); // e.g. a termination request from the system
+                onPoll(ms);
+                ranDuringWait = ranDuringWait || runs > 0 || !updaterWaitRunning();
+            },
+            onStarted);
     };
     UpdateDialog& d = dialog();
     d.show();
