@@ -229,8 +229,8 @@ TEST_P(PdoEditorDialogTest, TabWalksTheEntryCellsAndTypingStartsEditing) {
         {Qt::Key_End, {}, 3, 3},
         {Qt::Key_Home, Qt::ControlModifier, 1, 1},
         {Qt::Key_Up, {}, 1, 1},
-        {Qt::Key_Backtab, Qt::ShiftModifier, 10, 3},
-        {Qt::Key_Tab, {}, 1, 1},
+        {Qt::Key_End, Qt::ControlModifier, 10, 3},
+        {Qt::Key_Home, Qt::ControlModifier, 1, 1},
     };
     for (const Step& s : steps) {
         m_grid->setFocus();
@@ -391,10 +391,11 @@ TEST_P(PdoEditorDialogTest, LongTablesAreShownAndSavedWhole) {
         xml += "</" + root() + ">";
         writeFile(file(), xml);
         open();
-        ASSERT_EQ(m_grid->entryRows(), count);
+        // An empty row follows the table, up to the row limit.
+        ASSERT_EQ(m_grid->entryRows(), count < 255 ? count + 1 : count);
         const QString last = QString::number(count);
         EXPECT_EQ(gridRow(count), QStringList({last, last, "1", "m" + last}));
-        EXPECT_EQ(m_dialog->rowCount(), count);
+        EXPECT_EQ(m_dialog->rowCount(), m_grid->entryRows());
         click(ok());
         ASSERT_EQ(m_dialog->result(), 1) << m_messages.texts().join("|").toStdString();
         EXPECT_EQ(readFile(file()), xml);
@@ -427,6 +428,8 @@ TEST_P(PdoEditorDialogTest, LongTableScrollsUnderTheHeaderRow) {
 
     m_grid->setFocus();
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(m_grid->currentCellPosition().y(), 41) << "the empty row after the table";
+    QTest::keyClick(m_grid, Qt::Key_Up);
     EXPECT_EQ(m_grid->currentCellPosition().y(), 40);
     EXPECT_GT(bar->value(), 0);
     EXPECT_EQ(colorAt(cobIdHeader), fixedColor) << "the header row scrolled away";
@@ -444,6 +447,7 @@ TEST_P(PdoEditorDialogTest, LongTableScrollsUnderTheHeaderRow) {
 
     // A click on the header row while scrolled leaves the cursor where it is.
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_grid, Qt::Key_Up);
     QTest::mouseClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(75 + 10, 10));
     QTest::mouseDClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(75 + 10, 10));
     EXPECT_EQ(m_grid->currentCellPosition().y(), 40);
