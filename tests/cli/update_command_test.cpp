@@ -380,7 +380,8 @@ TEST_F(UpdateCommandTest, CommandLineMistakesGiveExitTwo) {
     for (const auto& args : cases) {
         std::ostringstream out, err;
         EXPECT_EQ(runUpdateWith(m_env, args, out, err), 2) << args.back();
-        EXPECT_NE(err.str().find("Usage: strovane-cli update"), std::string::npos);
+        EXPECT_TRUE(err.str().starts_with("strovane-cli update: ")) << err.str();
+        EXPECT_TRUE(err.str().ends_with("\nTry 'strovane-cli update --help'.\n")) << err.str();
         EXPECT_EQ(out.str(), "");
     }
     EXPECT_FALSE(updaterStarted());
