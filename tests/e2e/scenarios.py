@@ -607,18 +607,18 @@ def screen_pixel(d, x, y):
     return tuple(int(v) for v in match.groups()) if match else None
 
 
-def notice_colour(d, app):
+def notice_color(d, app):
     """The background of the outcome notice, at its inner bottom-right corner, free of text."""
     notice = UPDATE_OUTCOME_NOTICE
     left, top, width, height = notice.x, notice.y, notice.width, notice.height
     return screen_pixel(d, *app.control(UPDATE, left + width - 2, top + height - 2))
 
 
-def expect_notice(d, app, colour, what):
+def expect_notice(d, app, color, what):
     try:
-        wait_for(what, lambda: notice_colour(d, app) == colour, timeout=5)
+        wait_for(what, lambda: notice_color(d, app) == color, timeout=5)
     except ScenarioError as e:
-        raise ScenarioError("%s; the notice shows %r" % (e, notice_colour(d, app)))
+        raise ScenarioError("%s; the notice shows %r" % (e, notice_color(d, app)))
 
 
 def scenario_update_outcome(d, exe, workdir):

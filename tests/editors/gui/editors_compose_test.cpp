@@ -45,7 +45,7 @@ TEST_F(EditorsComposeTest, SavedEntriesAndParametersReachTheImage) {
     ASSERT_TRUE(m_messages.boxes.empty());
 
     project::ConfigImage image;
-    image.composeFrom(
+    image.composeFromDocuments(
         {m_workspace.parGenFile(), m_workspace.receivePdoFile(), m_workspace.transmitPdoFile()});
     const auto bytes = image.bytes();
     const std::vector<std::uint8_t> expected = {
