@@ -1,6 +1,7 @@
 #include "workspace/workspace.h"
 
 #include "platform/path_text.h"
+#include "project/atomic_file.h"
 #include "project/config_image.h"
 #include "project/file_read.h"
 #include "project/xml.h"
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 #include <random>
 #include <stdexcept>
@@ -178,7 +180,15 @@ void Workspace::saveSettings() const {
     // An empty value is written as an element with no content.
     project::xml::appendText(root.append_child("lastproj").append_child("projectname"), m_projectName);
     project::xml::appendText(root.append_child("lastipadd").append_child("ipaddress"), m_ipAddress);
-    project::xml::save(doc, file);
+    const std::string text = project::xml::serialize(doc);
+    // A file that already reads exactly so is left as it is: rewriting it durably changes nothing.
+    if (!ec && fs::is_regular_file(status) && fs::file_size(file, ec) == text.size() && !ec) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string current{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in && current == text)
+            return;
+    }
+    project::writeFileAtomically(file, text);
 }
 
 std::string Workspace::title() const {

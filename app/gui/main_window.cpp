@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QTimer>
 
 namespace strovane::app {
 namespace {
@@ -119,17 +120,31 @@ void MainWindow::startUp(const std::filesystem::path& exeDir, const std::filesys
         m_messages.error(QString::fromStdString(m_workspace.folderProblem()),
                          QStringLiteral("Projects cannot be created or opened there. Start Strovane with "
                                         "--workspace DIR to use another folder."));
-    if (!m_workspace.checkWritable().empty())
-        m_messages.error(
-            QString::fromStdString(m_workspace.writeProblem()),
-            QStringLiteral("Projects cannot be created or saved there, and the last project is not "
-                           "remembered. Start Strovane with --workspace DIR to use another folder."));
     for (const std::string& problem : problems)
         m_messages.error(
             QString::fromUtf8(problem),
             QStringLiteral("The last project is not reopened; the settings file is written anew when "
                            "Strovane closes."));
     updateTitle();
+    // Whether the workspace takes new files is found out once the window has been painted: the
+    // probe files cost the start, and the answer is wanted before the first save, not before the
+    // window.
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_writeCheckQueued)
+        return;
+    m_writeCheckQueued = true;
+    QTimer::singleShot(0, this, &MainWindow::checkWorkspaceWritable);
+}
+
+void MainWindow::checkWorkspaceWritable() {
+    if (!m_workspace.checkWritable().empty())
+        m_messages.error(
+            QString::fromStdString(m_workspace.writeProblem()),
+            QStringLiteral("Projects cannot be created or saved there, and the last project is not "
+                           "remembered. Start Strovane with --workspace DIR to use another folder."));
 }
 
 void MainWindow::updateTitle() {

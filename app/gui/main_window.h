@@ -57,6 +57,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The step buttons' actions.
@@ -71,6 +72,8 @@ private:
     void openWebsite();
 
     void startUp(const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir);
+    // Whether the workspace takes new files, told in an error box when it does not.
+    void checkWorkspaceWritable();
     void saveOnClose();
     void updateTitle();
     bool projectOpenOrSaySo();
@@ -90,6 +93,7 @@ private:
     QAbstractButton* m_transmitPdoButton;
     QAbstractButton* m_updateDeviceButton;
     widgets::ClickLabel* m_websiteLink;
+    bool m_writeCheckQueued = false;
 };
 
 } // namespace strovane::app

@@ -5,6 +5,7 @@
 #include "workspace/project_folders.h"
 #include "workspace/workspace.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -247,4 +248,25 @@ TEST(WorkspaceSaveSettings, NamesAndAddressesReadBackExactly) {
         EXPECT_EQ(again.projectName(), value);
         EXPECT_EQ(again.ipAddress(), value);
     }
+}
+
+TEST(WorkspaceSaveSettings, AFileThatAlreadyReadsSoIsLeftAlone) {
+    TempDir dir;
+    fs::create_directories(dir / "PROJECTS" / "Line 1");
+    writeFile(dir / "Strovane.xml", settings("Line 1", "10.0.0.7"));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(dir / "Strovane.xml", old);
+    Workspace ws;
+    ws.startUp(dir.path());
+
+    ws.saveSettings();
+    EXPECT_EQ(fs::last_write_time(dir / "Strovane.xml"), old) << "unchanged settings were rewritten";
+
+    ws.setIpAddress("10.0.0.8");
+    ws.saveSettings();
+    EXPECT_EQ(readFile(dir / "Strovane.xml"), settings("Line 1", "10.0.0.8"));
+    // The same length, one character different: compared by content, not by size.
+    ws.setIpAddress("10.0.0.9");
+    ws.saveSettings();
+    EXPECT_EQ(readFile(dir / "Strovane.xml"), settings("Line 1", "10.0.0.9"));
 }
