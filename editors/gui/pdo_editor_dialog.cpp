@@ -3,7 +3,7 @@
 #include "editors/gui/dialog_button.h"
 #include "editors/gui/pdo_grid.h"
 #include "platform/path_text.h"
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/message_boxes.h"
 #include "widgets/gui/window_style.h"
@@ -43,7 +43,7 @@ PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace:
     m_grid->setAccessibleName(QString::fromUtf8(layout.caption));
     m_grid->setNotifier([this](const QString& text) { showMessage(text); });
 
-    auto* panel = new widgets::ColourPanel(this);
+    auto* panel = new widgets::ColorPanel(this);
     panel->setObjectName(QStringLiteral("buttonBar"));
     panel->setFixedHeight(kBarHeight);
     panel->setColor(kEditorBackground);

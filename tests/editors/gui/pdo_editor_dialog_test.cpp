@@ -3,7 +3,7 @@
 #include "editors/gui/transmit_pdo_dialog.h"
 #include "pdo_editor_fixture.h"
 #include "support/gui/modal.h"
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 
 #include <QApplication>
@@ -27,8 +27,8 @@ using strovane::testing::Row;
 using strovane::testing::rowXml;
 using strovane::testing::writeFile;
 using strovane::widgets::BevelCut;
+using strovane::widgets::ColorPanel;
 using strovane::widgets::ColorRef;
-using strovane::widgets::ColourPanel;
 using strovane::widgets::HoverButton;
 
 // Behaviour the two editors share.
@@ -350,9 +350,9 @@ TEST_P(PdoEditorDialogTest, LongTableScrollsUnderTheHeaderRow) {
 
     // The header row is on the button face; the COB-ID column's entry cells are green.
     const QPoint cobIdHeader = m_grid->horizontalHeader()->mapTo(m_grid, QPoint(3, 3));
-    const auto colourAt = [&](QPoint p) { return m_grid->grab().toImage().pixelColor(p); };
-    const QColor fixedColour = m_grid->palette().color(QPalette::Button);
-    EXPECT_EQ(colourAt(cobIdHeader), fixedColour);
+    const auto colorAt = [&](QPoint p) { return m_grid->grab().toImage().pixelColor(p); };
+    const QColor fixedColor = m_grid->palette().color(QPalette::Button);
+    EXPECT_EQ(colorAt(cobIdHeader), fixedColor);
 
     m_grid->setFocus();
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
@@ -360,7 +360,7 @@ TEST_P(PdoEditorDialogTest, LongTableScrollsUnderTheHeaderRow) {
     QTest::keyClick(m_grid, Qt::Key_Up);
     EXPECT_EQ(m_grid->currentCellPosition().y(), 40);
     EXPECT_GT(bar->value(), 0);
-    EXPECT_EQ(colourAt(cobIdHeader), fixedColour) << "the header row scrolled away";
+    EXPECT_EQ(colorAt(cobIdHeader), fixedColor) << "the header row scrolled away";
     const QRect lastRow = m_grid->visualRect(m_grid->model()->index(39, 2));
     EXPECT_TRUE(m_grid->viewport()->rect().contains(lastRow)) << "row 40 is out of sight";
 
@@ -620,7 +620,7 @@ TEST_F(FaultyTableTest, EditorsDifferInCaptionBarAndButtons) {
         EXPECT_EQ(cancelButton->geometry(), e.cancelRect);
         EXPECT_EQ(ok()->text(), "OK");
         EXPECT_EQ(cancelButton->text(), "Cancel");
-        auto* panel = qobject_cast<ColourPanel*>(bar);
+        auto* panel = qobject_cast<ColorPanel*>(bar);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->bevelOuter(), e.barBevel);
         EXPECT_EQ(panel->color(), 0x00EDF7F8u);
