@@ -245,6 +245,10 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     } catch (const project::PdoCsvError& e) {
         return failure(err, where + ", " + e.what());
     }
+    // An empty input is more likely a failed export than a wish to empty the table.
+    if (csv.rows.empty() && !csv.header)
+        return failure(err, where + ": no rows and no header; a file holding only the header line " +
+                                "COB-ID,Dimension,Mnemonic empties the table");
     const std::vector<std::string> problems = project::pdoCsvProblems(*kind, csv);
     for (const std::string& problem : problems)
         failure(err, where + ", " + problem);

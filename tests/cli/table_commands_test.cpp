@@ -62,6 +62,12 @@ TEST_F(TableCommandsTest, ImportWritesWhatTheEditorWritesForTheSameRows) {
     ASSERT_EQ(back.code, 0) << back.err;
     EXPECT_EQ(back.out,
               "COB-ID,Dimension,Mnemonic\r\n0x181,8,\"Speed; left\"\r\n$182,2,\r\n386,1,\"a\"\"b\"\r\n");
+    // The header alone empties the table, as OK on an empty grid does.
+    project::writePdoTable(m_dir / "empty.xml", "TPDO", {});
+    const Result empty = import("transmit", "COB-ID,Dimension,Mnemonic\r\n");
+    ASSERT_EQ(empty.code, 0) << empty.err;
+    EXPECT_EQ(empty.out, "TPDOs.xml: 0 rows written\n");
+    EXPECT_EQ(readFile(m_project / "TPDOs.xml"), readFile(m_dir / "empty.xml"));
 }
 
 TEST_F(TableCommandsTest, ImportTakesAllRowsOrNone) {
@@ -86,6 +92,10 @@ TEST_F(TableCommandsTest, ImportTakesAllRowsOrNone) {
          {"line 2: the COB-ID is empty, so the table would end here, but line 3 holds text"}},
         {"receive", "1,8,\"open\n", {"line 1: a quoted field is not closed"}},
         {"receive",
+         "\r\n\n",
+         {"no rows and no header; a file holding only the header line "
+          "COB-ID,Dimension,Mnemonic empties the table"}},
+        {"receive",
          tooMany,
          {"line 256: row 256 of 256: a table holds at most 255 rows (the image counts them in one byte)"}},
     };
@@ -95,7 +105,7 @@ TEST_F(TableCommandsTest, ImportTakesAllRowsOrNone) {
         EXPECT_EQ(r.out, "");
         std::string expected;
         for (const std::string& line : c.lines)
-            expected += csvName() + ", " + line + "\n";
+            expected += csvName() + (line.starts_with("line") ? ", " : ": ") + line + "\n";
         EXPECT_EQ(r.err, expected);
         EXPECT_EQ(readFile(m_project / "RPDOs.xml"), before) << "nothing written";
         EXPECT_FALSE(fs::exists(m_project / "TPDOs.xml"));
