@@ -157,7 +157,7 @@ void checkComposes(Report& report, const project::ProjectFiles& files, const pug
         if (parGen)
             params = project::parGenNumbersFrom(*parGen);
         project::ConfigImage image;
-        image.compose(receive, transmit, params, files);
+        image.composeFromEntries(receive, transmit, params, files);
     } catch (const project::ComposeError& e) {
         if (report.problems() == 0)
             report.problem(std::string(e.what()) + "; compose stops there");

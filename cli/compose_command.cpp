@@ -47,10 +47,10 @@ int runCompose(const std::vector<std::string>& args, std::ostream& out, std::ost
     try {
         project::ConfigImage image;
         if (!output) {
-            image.composeBankBin(project::ProjectFiles::inFolder(dir), dir);
+            image.composeAndSaveBankBin(project::ProjectFiles::inFolder(dir), dir);
             return kExitOk;
         }
-        image.composeFrom(project::ProjectFiles::inFolder(dir));
+        image.composeFromDocuments(project::ProjectFiles::inFolder(dir));
         if (*output == "-") {
             const auto bytes = image.bytes();
             // The image goes out byte for byte, whatever the system does to text.

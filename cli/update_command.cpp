@@ -9,6 +9,7 @@
 #include "project/config_image.h"
 #include "update/port_check.h"
 #include "update/serial_port.h"
+#include "update/update_record.h"
 #include "update/updater_command.h"
 #include "workspace/workspace_location.h"
 
@@ -53,6 +54,8 @@ constexpr CommandSyntax kSyntax{
         "option on, MASTER/sim40518.sim must be there. On a terminal the elapsed time is shown while\n"
         "the updater runs. The updater's output goes to PROJECT_DIR/bin/updater.log (replaced at\n"
         "every update), never to this program's output; the result names the file.\n"
+        "Every run adds a line to PROJECT_DIR/bin/updates.csv: local time, port, options, the image's\n"
+        "size and SHA-256, the status (as --json gives it) and the updater's exit code or signal.\n"
         "\n"
         "Exit status: 0 the updater ended with status 0; 1 the project did not compose, the firmware\n"
         "file is missing, the port could not be opened, the updater could not be started, ended\n"
@@ -97,6 +100,7 @@ struct Report {
     std::string projectDir, device, workspaceRoot;
     platform::ProcessRequest request;
     std::optional<update::WaitOutcome> outcome;
+    std::optional<update::ImageFingerprint> image; // of the image composed for the updater
 };
 
 std::string jsonBool(bool b) {
@@ -180,7 +184,8 @@ bool compose(Report& r) {
     try {
         project::ConfigImage image;
         const fs::path projectDir = platform::pathFromUtf8(r.projectDir);
-        image.composeBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        r.image = update::imageFingerprint(image.bytes());
     } catch (const std::exception& e) {
         r.message = e.what();
         return false;
@@ -241,7 +246,7 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
         };
     }
     try {
-        r.outcome = launcher.wait(r.request, onPoll);
+        r.outcome = launcher.startAndWait(r.request, onPoll);
     } catch (const platform::ProcessStartError& e) {
         r.status = Status::StartFailed;
         r.message = "Error!! The updater cannot be started: " + e.program() + ": " + e.systemError();
@@ -261,6 +266,15 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
         r.status = update::succeeded(*r.outcome) ? Status::Ok : Status::UpdaterFailed;
         r.message = how + " after " + seconds + "; its output is in " + log;
     }
+}
+
+// The line in bin/updates.csv; one that cannot be written is told and changes nothing else.
+void recordUpdate(const update::UpdateRecord& record, const std::string& projectDir, std::ostream& err) {
+    const fs::path dir = platform::pathFromUtf8(projectDir);
+    if (folderProblem(dir)) // no project to keep a record in; the result says why
+        return;
+    if (const std::optional<std::string> problem = update::appendUpdateRecord(dir, record))
+        err << "warning: " << project::oneLine(*problem) << "\n";
 }
 
 } // namespace
@@ -288,6 +302,7 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     if (!location)
         return kExitFailure;
 
+    const platform::LocalTime started = platform::localTimeNow();
     Report r;
     r.projectDir = absoluteFolder(req.project);
     r.workspaceRoot = platform::utf8FromPath(location->folder);
@@ -306,6 +321,8 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
         r.status = Status::PortFailed;
     else
         runUpdater(env, r, err);
+    recordUpdate({started, req.port, req.options, r.image, statusName(r.status), r.outcome}, r.projectDir,
+                 err);
 
     if (req.json)
         printJson(out, req, r);
