@@ -6,9 +6,12 @@
 #include "platform/path_text.h"
 #include "platform/port_probe.h"
 #include "platform/user_folders.h"
+#include "project/atomic_file.h"
 #include "project/config_image.h"
 #include "update/port_check.h"
 #include "update/serial_port.h"
+#include "update/update_lock.h"
+#include "update/update_status.h"
 #include "update/updater_command.h"
 #include "workspace/workspace_location.h"
 
@@ -46,10 +49,11 @@ constexpr std::string_view kUsage =
     "the updater runs. The updater's output goes to PROJECT_DIR/bin/updater.log (replaced at\n"
     "every update), never to this program's output; the result names the file.\n"
     "\n"
-    "Exit status: 0 the updater ended with status 0; 1 the project did not compose, the firmware\n"
-    "file is missing, the port could not be opened, the updater could not be started, ended\n"
-    "with another status, was killed by a signal or was still running after 150 s (it is left\n"
-    "running) - one line on standard error says which; 2 a bad command line.\n";
+    "While an update started from the same workspace, by this program or by Strovane, still runs\n"
+    "(an updater left running at the limit included), no other starts: the lock file\n"
+    "Strovane.update.lock in the workspace says which port is busy and since when. A failure is\n"
+    "told in one line on standard error.\n"
+    "\n";
 
 struct Request {
     std::string project;
@@ -59,31 +63,16 @@ struct Request {
     bool json = false;
 };
 
-// How the update ended, for the JSON object.
-enum class Status { Ok, ComposeFailed, FirmwareMissing, PortFailed, StartFailed, UpdaterFailed, TimedOut };
+using update::UpdateStatus;
 
-const char* statusName(Status s) {
-    switch (s) {
-    case Status::Ok:
-        return "ok";
-    case Status::ComposeFailed:
-        return "compose-failed";
-    case Status::FirmwareMissing:
-        return "firmware-missing";
-    case Status::PortFailed:
-        return "port-failed";
-    case Status::StartFailed:
-        return "start-failed";
-    case Status::UpdaterFailed:
-        return "updater-failed";
-    case Status::TimedOut:
-        return "timed-out";
-    }
-    return "";
+// The help: what the command does, then its exit statuses from the one status table.
+const std::string& usage() {
+    static const std::string text = std::string(kUsage) + update::exitStatusHelp();
+    return text;
 }
 
 struct Report {
-    Status status = Status::Ok;
+    UpdateStatus status = UpdateStatus::Ok;
     std::string message; // the line on standard error, or the success line
     std::string projectDir, device, workspaceRoot;
     platform::ProcessRequest request;
@@ -95,9 +84,9 @@ std::string jsonBool(bool b) {
 }
 
 void printJson(std::ostream& out, const Request& req, const Report& r) {
-    out << "{\"status\": " << jsonString(statusName(r.status)) << ", \"message\": " << jsonString(r.message)
-        << ", \"project\": " << jsonString(r.projectDir) << ", \"port\": " << jsonString(req.port)
-        << ", \"device\": " << jsonString(r.device)
+    out << "{\"status\": " << jsonString(std::string(update::statusInfo(r.status).word))
+        << ", \"message\": " << jsonString(r.message) << ", \"project\": " << jsonString(r.projectDir)
+        << ", \"port\": " << jsonString(req.port) << ", \"device\": " << jsonString(r.device)
         << ", \"options\": {\"firmware\": " << jsonBool(req.options.firmware)
         << ", \"read_firmware\": " << jsonBool(req.options.readFirmware)
         << ", \"project\": " << jsonBool(req.options.project)
@@ -138,14 +127,14 @@ std::optional<int> parse(const std::vector<std::string>& args, Request& req, std
         const std::string& a = args[i];
         auto value = [&](std::optional<std::string>& slot, const char* what) -> std::optional<int> {
             if (slot)
-                return usageError(err, "update", a + " given twice", kUsage);
+                return usageError(err, "update", a + " given twice", usage());
             if (i + 1 == args.size() || args[i + 1].empty())
-                return usageError(err, "update", a + " needs " + what, kUsage);
+                return usageError(err, "update", a + " needs " + what, usage());
             slot = args[++i];
             return std::nullopt;
         };
         if (isHelp(a)) {
-            out << kUsage;
+            out << usage();
             return kExitOk;
         }
         if (a == "--port") {
@@ -165,18 +154,18 @@ std::optional<int> parse(const std::vector<std::string>& args, Request& req, std
         } else if (a == "--json") {
             req.json = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            return usageError(err, "update", "unknown option " + a, kUsage);
+            return usageError(err, "update", "unknown option " + a, usage());
         } else if (project) {
-            return usageError(err, "update", "more than one project folder", kUsage);
+            return usageError(err, "update", "more than one project folder", usage());
         } else {
             project = a;
         }
     }
     if (!project)
-        return usageError(err, "update", "no project folder given", kUsage);
+        return usageError(err, "update", "no project folder given", usage());
     if (!port)
         return usageError(err, "update", "no port given (--port NAME; `strovane-cli ports` lists them)",
-                          kUsage);
+                          usage());
     req.project = *project;
     // A device path ("/dev/ttyUSB0", "\\.\COM3") names the same port as its name.
     const std::string prefix = platform::devicePath("");
@@ -226,14 +215,11 @@ bool checkPort(const UpdateEnvironment& env, Report& r) {
     try {
         update::connectPort(port, r.device);
     } catch (const update::SerialPortError& e) {
-        std::string detail = e.what();
-        while (!detail.empty() && detail.back() == ' ')
-            detail.pop_back();
-        if (e.code() > 0) // the port's own refusals carry -1, not a system code
-            detail += " " + std::system_category().message(e.code());
-        if (const std::string hint = platform::permissionHint(r.device, e.code()); !hint.empty())
-            detail += "; " + hint;
-        r.message = "Error!! Com Port cannot be open. " + r.device + ": " + detail;
+        r.message = "Error!! Com Port cannot be open. " + r.device + ": " +
+                    update::connectFailureText(e, r.device, "; ");
+        // Held by another program (flock, TIOCEXCL, or on Windows opened by it).
+        if (platform::probeDevice(r.device) == platform::PortState::InUse)
+            r.status = UpdateStatus::PortBusy;
         ok = false;
     } catch (const std::exception& e) {
         r.message = "Error!! Com Port cannot be open. " + r.device + ": " + e.what();
@@ -248,7 +234,7 @@ bool checkPort(const UpdateEnvironment& env, Report& r) {
 }
 
 // Step 3, as Execute: the dialog's request, the launcher's poll and limit.
-void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
+void runUpdater(const UpdateEnvironment& env, update::UpdateLock& lock, Report& r, std::ostream& err) {
     update::UpdaterLauncher launcher(env.launch);
     std::uint32_t shownSeconds = 0;
     std::size_t shownWidth = 0; // 0 while nothing is shown
@@ -265,9 +251,10 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
         };
     }
     try {
-        r.outcome = launcher.startAndWait(r.request, onPoll);
+        r.outcome = launcher.startAndWait(r.request, onPoll,
+                                          [&](std::uint64_t processId) { lock.updaterStarted(processId); });
     } catch (const platform::ProcessStartError& e) {
-        r.status = Status::StartFailed;
+        r.status = UpdateStatus::StartFailed;
         r.message = "Error!! The updater cannot be started: " + e.program() + ": " + e.systemError();
     }
     if (shownWidth) // the progress line gives way to the result (blanks: no terminal escapes needed)
@@ -279,10 +266,10 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
     const std::string how = "The updater " + update::outcomeText(*r.outcome, launcher.waitLimitMs());
     const std::string& log = r.outcome->outputFile;
     if (r.outcome->result == update::WaitResult::TimedOut) {
-        r.status = Status::TimedOut;
+        r.status = UpdateStatus::TimedOut;
         r.message = how + "; it is left running, its output goes to " + log;
     } else {
-        r.status = update::succeeded(*r.outcome) ? Status::Ok : Status::UpdaterFailed;
+        r.status = update::succeeded(*r.outcome) ? UpdateStatus::Ok : UpdateStatus::UpdaterFailed;
         r.message = how + " after " + seconds + "; its output is in " + log;
     }
 }
@@ -322,22 +309,37 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     // an updater left running holds no pipe of whoever reads that output.
     r.request.outputFile = update::updaterLogPath(r.projectDir);
 
-    if (!compose(r))
-        r.status = Status::ComposeFailed;
-    else if (!firmwareFilePresent(req.options, masterDir, r))
-        r.status = Status::FirmwareMissing;
-    else if (!checkPort(env, r))
-        r.status = Status::PortFailed;
-    else
-        runUpdater(env, r, err);
+    // Held from before bank.bin is written until the updater has ended: no other update from this
+    // workspace starts meanwhile, and none rewrites the image the updater reads.
+    update::UpdateLock lock(location->folder);
+    const update::UpdateLock::Result locked = lock.acquire(req.port);
+    if (locked != update::UpdateLock::Result::Held) {
+        r.status = locked == update::UpdateLock::Result::Busy ? UpdateStatus::PortBusy : UpdateStatus::Failed;
+        r.message = lock.message();
+    } else if (!compose(r)) {
+        r.status = UpdateStatus::ProjectRefused;
+    } else if (!firmwareFilePresent(req.options, masterDir, r)) {
+        r.status = UpdateStatus::FirmwareMissing;
+    } else if (!checkPort(env, r)) {
+        if (r.status == UpdateStatus::Ok)
+            r.status = UpdateStatus::PortFailed;
+    } else {
+        // What a killed update left of its output file goes, as every stale temporary file does.
+        project::removeAbandonedTemporaries(platform::pathFromUtf8(r.request.outputFile));
+        runUpdater(env, lock, r, err);
+    }
+    lock.release();
 
     if (req.json)
         printJson(out, req, r);
-    if (r.status != Status::Ok)
-        return failure(err, r.message);
+    const int exitStatus = update::statusInfo(r.status).exitStatus;
+    if (r.status != UpdateStatus::Ok) {
+        failure(err, r.message);
+        return exitStatus;
+    }
     if (!req.json)
         out << r.message << "\n";
-    return kExitOk;
+    return exitStatus;
 }
 
 } // namespace strovane::cli
