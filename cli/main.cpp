@@ -38,12 +38,11 @@ std::optional<std::string> outputError() {
 // Runs the command the words name; returns its exit status.
 int runCommand(const std::vector<std::string>& all) {
     if (all.size() < 2) {
-        std::cerr << "strovane-cli: no command given\n";
-        printUsage(std::cerr);
+        std::cerr << usageErrorText("strovane-cli", "no command given");
         return kExitUsage;
     }
     const std::string& name = all[1];
-    if (isHelp(name) || name == "help") {
+    if (name == "--help" || name == "-h" || name == "help") {
         printUsage(std::cout);
         return kExitOk;
     }
@@ -61,8 +60,9 @@ int runCommand(const std::vector<std::string>& all) {
             return failure(std::cerr, e.what());
         }
     }
-    std::cerr << "strovane-cli: unknown command " << strovane::project::quoted(name) << "\n";
-    printUsage(std::cerr);
+    std::cerr << usageErrorText("strovane-cli",
+                                (name.starts_with('-') ? "unknown option " : "unknown command ") +
+                                    strovane::project::quoted(name));
     return kExitUsage;
 }
 

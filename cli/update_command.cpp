@@ -11,6 +11,7 @@
 #include "update/port_check.h"
 #include "update/serial_port.h"
 #include "update/update_lock.h"
+#include "update/update_record.h"
 #include "update/update_status.h"
 #include "update/updater_command.h"
 #include "workspace/workspace_location.h"
@@ -24,36 +25,58 @@ namespace strovane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: strovane-cli update PROJECT_DIR --port NAME [OPTIONS]\n"
-    "\n"
-    "Updates a GW40518 in its boot mode, as the update dialog does:\n"
-    "  1. composes PROJECT_DIR/bin/bank.bin exactly as Update Device does;\n"
-    "  2. opens the port as Connect does, then releases it for the updater;\n"
-    "  3. runs the updater Ser_40518_Update from the workspace with the dialog's command line and\n"
-    "     waits for it, at most 150 s.\n"
-    "\n"
-    "  --port NAME           the serial port, as `strovane-cli ports` names it (ttyUSB0, COM3),\n"
-    "                        or its device path (/dev/ttyUSB0)\n"
-    "  --no-firmware         do not write the firmware (MASTER/sim40518.sim)\n"
-    "  --no-read-firmware    do not read the firmware back when finished\n"
-    "  --no-project          do not write the project (bin/bank.bin)\n"
-    "  --no-read-project     do not read the project back when finished\n"
-    "  --workspace DIR       the workspace holding MASTER and the updater (default: as Strovane\n"
-    "                        chooses it; `strovane-cli workspace` tells which)\n"
-    "  --json                print one JSON object describing the result on standard output\n"
-    "  --help                show this text\n"
-    "\n"
-    "The four options are on unless turned off, as when the dialog opens. With either firmware\n"
-    "option on, MASTER/sim40518.sim must be there. On a terminal the elapsed time is shown while\n"
-    "the updater runs. The updater's output goes to PROJECT_DIR/bin/updater.log (replaced at\n"
-    "every update), never to this program's output; the result names the file.\n"
-    "\n"
-    "While an update started from the same workspace, by this program or by Strovane, still runs\n"
-    "(an updater left running at the limit included), no other starts: the lock file\n"
-    "Strovane.update.lock in the workspace says which port is busy and since when. A failure is\n"
-    "told in one line on standard error.\n"
-    "\n";
+constexpr OptionSpec kOptions[] = {
+    {"port", 0, "NAME",
+     "the serial port, as `strovane-cli ports` names it (ttyUSB0, COM3),\n"
+     "or its device path (/dev/ttyUSB0)",
+     true},
+    {"no-firmware", 0, "", "do not write the firmware (MASTER/sim40518.sim)"},
+    {"no-read-firmware", 0, "", "do not read the firmware back when finished"},
+    {"no-project", 0, "", "do not write the project (bin/bank.bin)"},
+    {"no-read-project", 0, "", "do not read the project back when finished"},
+    {"workspace", 0, "DIR",
+     "the workspace holding MASTER and the updater (default: as Strovane\n"
+     "chooses it; `strovane-cli workspace` tells which)"},
+    {"json", 0, "", "print one JSON object describing the result on standard output"},
+};
+
+constexpr PositionalSpec kPositionals[] = {{"PROJECT_DIR"}};
+
+constexpr CommandSyntax kSyntax{
+    .program = "strovane-cli update",
+    .options = kOptions,
+    .positionals = kPositionals,
+    .description =
+        "Updates a GW40518 in its boot mode, as the update dialog does:\n"
+        "  1. composes PROJECT_DIR/bin/bank.bin exactly as Update Device does;\n"
+        "  2. opens the port as Connect does, then releases it for the updater;\n"
+        "  3. runs the updater Ser_40518_Update from the workspace with the dialog's command line and\n"
+        "     waits for it, at most 150 s.\n",
+    .epilogue =
+        "The four options are on unless turned off, as when the dialog opens. With either firmware\n"
+        "option on, MASTER/sim40518.sim must be there. On a terminal the elapsed time is shown while\n"
+        "the updater runs. The updater's output goes to PROJECT_DIR/bin/updater.log (replaced at\n"
+        "every update), never to this program's output; the result names the file.\n"
+        "Every run adds a line to PROJECT_DIR/bin/updates.csv: local time, port, options, the image's\n"
+        "size and SHA-256, the status (as --json gives it) and the updater's exit code or signal.\n"
+        "\n"
+        "While an update started from the same workspace, by this program or by Strovane, still runs\n"
+        "(an updater left running at the limit included), no other starts: the lock file\n"
+        "Strovane.update.lock in the workspace says which port is busy and since when. A failure is\n"
+        "told in one line on standard error.\n"
+        "\n",
+};
+
+// The syntax with the exit statuses, from the one status table, after the notes.
+const CommandSyntax& syntax() {
+    static const std::string epilogue = std::string(kSyntax.epilogue) + update::exitStatusHelp();
+    static const CommandSyntax withStatuses = [] {
+        CommandSyntax s = kSyntax;
+        s.epilogue = epilogue;
+        return s;
+    }();
+    return withStatuses;
+}
 
 struct Request {
     std::string project;
@@ -65,18 +88,13 @@ struct Request {
 
 using update::UpdateStatus;
 
-// The help: what the command does, then its exit statuses from the one status table.
-const std::string& usage() {
-    static const std::string text = std::string(kUsage) + update::exitStatusHelp();
-    return text;
-}
-
 struct Report {
     UpdateStatus status = UpdateStatus::Ok;
     std::string message; // the line on standard error, or the success line
     std::string projectDir, device, workspaceRoot;
     platform::ProcessRequest request;
     std::optional<update::WaitOutcome> outcome;
+    std::optional<update::ImageFingerprint> image; // of the image composed for the updater
 };
 
 std::string jsonBool(bool b) {
@@ -84,7 +102,7 @@ std::string jsonBool(bool b) {
 }
 
 void printJson(std::ostream& out, const Request& req, const Report& r) {
-    out << "{\"status\": " << jsonString(std::string(update::statusInfo(r.status).word))
+    out << "{\"status\": " << jsonString(update::statusWord(r.status))
         << ", \"message\": " << jsonString(r.message) << ", \"project\": " << jsonString(r.projectDir)
         << ", \"port\": " << jsonString(req.port) << ", \"device\": " << jsonString(r.device)
         << ", \"options\": {\"firmware\": " << jsonBool(req.options.firmware)
@@ -122,50 +140,17 @@ void printJson(std::ostream& out, const Request& req, const Report& r) {
 // Parses the words after "update"; returns an exit status when the run ends here.
 std::optional<int> parse(const std::vector<std::string>& args, Request& req, std::ostream& out,
                          std::ostream& err) {
-    std::optional<std::string> project, port, workspace;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::optional<std::string>& slot, const char* what) -> std::optional<int> {
-            if (slot)
-                return usageError(err, "update", a + " given twice", usage());
-            if (i + 1 == args.size() || args[i + 1].empty())
-                return usageError(err, "update", a + " needs " + what, usage());
-            slot = args[++i];
-            return std::nullopt;
-        };
-        if (isHelp(a)) {
-            out << usage();
-            return kExitOk;
-        }
-        if (a == "--port") {
-            if (auto done = value(port, "a port name"))
-                return done;
-        } else if (a == "--workspace") {
-            if (auto done = value(workspace, "a folder"))
-                return done;
-        } else if (a == "--no-firmware") {
-            req.options.firmware = false;
-        } else if (a == "--no-read-firmware") {
-            req.options.readFirmware = false;
-        } else if (a == "--no-project") {
-            req.options.project = false;
-        } else if (a == "--no-read-project") {
-            req.options.readProject = false;
-        } else if (a == "--json") {
-            req.json = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usageError(err, "update", "unknown option " + a, usage());
-        } else if (project) {
-            return usageError(err, "update", "more than one project folder", usage());
-        } else {
-            project = a;
-        }
-    }
-    if (!project)
-        return usageError(err, "update", "no project folder given", usage());
-    if (!port)
-        return usageError(err, "update", "no port given (--port NAME; `strovane-cli ports` lists them)",
-                          usage());
+    ParsedArguments parsed;
+    if (const std::optional<int> done = readArguments(syntax(), args, parsed, out, err))
+        return done;
+    const std::optional<std::string> project = parsed.positional("PROJECT_DIR");
+    const std::optional<std::string> port = parsed.value("port");
+    const std::optional<std::string> workspace = parsed.value("workspace");
+    req.options.firmware = !parsed.has("no-firmware");
+    req.options.readFirmware = !parsed.has("no-read-firmware");
+    req.options.project = !parsed.has("no-project");
+    req.options.readProject = !parsed.has("no-read-project");
+    req.json = parsed.has("json");
     req.project = *project;
     // A device path ("/dev/ttyUSB0", "\\.\COM3") names the same port as its name.
     const std::string prefix = platform::devicePath("");
@@ -193,7 +178,8 @@ bool compose(Report& r) {
     try {
         project::ConfigImage image;
         const fs::path projectDir = platform::pathFromUtf8(r.projectDir);
-        image.composeBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        r.image = update::imageFingerprint(image.bytes());
     } catch (const std::exception& e) {
         r.message = e.what();
         return false;
@@ -274,6 +260,15 @@ void runUpdater(const UpdateEnvironment& env, update::UpdateLock& lock, Report& 
     }
 }
 
+// The line in bin/updates.csv; one that cannot be written is told and changes nothing else.
+void recordUpdate(const update::UpdateRecord& record, const std::string& projectDir, std::ostream& err) {
+    const fs::path dir = platform::pathFromUtf8(projectDir);
+    if (folderProblem(dir)) // no project to keep a record in; the result says why
+        return;
+    if (const std::optional<std::string> problem = update::appendUpdateRecord(dir, record))
+        err << "warning: " << project::oneLine(*problem) << "\n";
+}
+
 } // namespace
 
 UpdateEnvironment UpdateEnvironment::system() {
@@ -299,6 +294,7 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     if (!location)
         return kExitFailure;
 
+    const platform::LocalTime started = platform::localTimeNow();
     Report r;
     r.projectDir = absoluteFolder(req.project);
     r.workspaceRoot = platform::utf8FromPath(location->folder);
@@ -329,6 +325,9 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
         runUpdater(env, lock, r, err);
     }
     lock.release();
+    recordUpdate(
+        {started, req.port, req.options, r.image, std::string(update::statusWord(r.status)), r.outcome},
+        r.projectDir, err);
 
     if (req.json)
         printJson(out, req, r);

@@ -2,8 +2,9 @@
 #include "platform/file_error_win32.h"
 
 #ifdef _WIN32
-#include <cerrno>
 #include <windows.h>
+
+#include <cerrno>
 
 namespace strovane::platform {
 

@@ -2,9 +2,10 @@
 #include "platform/system.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <shellapi.h>
 #include <vector>
-#include <windows.h>
 
 namespace strovane::platform {
 

@@ -16,14 +16,14 @@ template <typename Number> bool parseNumber(std::string_view text, Number& value
 
 } // namespace
 
-std::string recordText(const UpdateRecord& record) {
+std::string lockRecordText(const UpdateLockRecord& record) {
     return "port=" + record.port + "\nstarted=" + std::to_string(record.startedAt) +
            "\nholder=" + std::to_string(record.holder) + "\nupdater=" + std::to_string(record.updater) +
            "\nupdater-mark=" + record.updaterMark + "\n";
 }
 
-std::optional<UpdateRecord> parseRecord(std::string_view text) {
-    UpdateRecord record;
+std::optional<UpdateLockRecord> parseLockRecord(std::string_view text) {
+    UpdateLockRecord record;
     bool started = false;
     bool holder = false;
     while (!text.empty()) {
@@ -56,13 +56,13 @@ std::optional<UpdateRecord> parseRecord(std::string_view text) {
     return record;
 }
 
-bool updaterRunning(const UpdateRecord& record) {
+bool updaterRunning(const UpdateLockRecord& record) {
     if (record.updater == 0 || record.updaterMark.empty())
         return false;
     return platform::runningProcessMark(record.updater) == record.updaterMark;
 }
 
-std::string updateRunningMessage(const std::optional<UpdateRecord>& record) {
+std::string updateRunningMessage(const std::optional<UpdateLockRecord>& record) {
     if (!record)
         return "Error!! An update is already running from this workspace.";
     const std::string since = " since " + platform::localDateTimeText(record->startedAt);
@@ -88,7 +88,7 @@ UpdateLock::Result UpdateLock::acquire(const std::string& port) {
     std::error_code ec;
     switch (platform::LockFile::tryLock(m_path, lock, ec)) {
     case platform::LockFile::Result::Busy:
-        m_message = updateRunningMessage(parseRecord(lock->text()));
+        m_message = updateRunningMessage(parseLockRecord(lock->text()));
         return Result::Busy;
     case platform::LockFile::Result::Failed:
         m_message =
@@ -98,13 +98,14 @@ UpdateLock::Result UpdateLock::acquire(const std::string& port) {
         break;
     }
     // Its program is gone; its updater may not be.
-    if (const std::optional<UpdateRecord> left = parseRecord(lock->text()); left && updaterRunning(*left)) {
+    if (const std::optional<UpdateLockRecord> left = parseLockRecord(lock->text());
+        left && updaterRunning(*left)) {
         m_message = updateRunningMessage(left);
         lock->release();
         return Result::Busy;
     }
-    m_record = UpdateRecord{port, platform::secondsSinceEpoch(), platform::currentProcessId(), 0, {}};
-    lock->replaceText(recordText(m_record), ec);
+    m_record = UpdateLockRecord{port, platform::secondsSinceEpoch(), platform::currentProcessId(), 0, {}};
+    lock->replaceText(lockRecordText(m_record), ec);
     if (ec) {
         m_message = "Error!! The update lock cannot be written: " + platform::utf8FromPath(m_path) + ": " +
                     ec.message();
@@ -121,7 +122,7 @@ void UpdateLock::updaterStarted(std::uint64_t processId) {
     m_record.updater = processId;
     m_record.updaterMark = platform::runningProcessMark(processId);
     std::error_code ignored; // the program's own hold still guards the update meanwhile
-    m_lock->replaceText(recordText(m_record), ignored);
+    m_lock->replaceText(lockRecordText(m_record), ignored);
 }
 
 void UpdateLock::release() {

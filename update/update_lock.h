@@ -12,7 +12,7 @@
 namespace strovane::update {
 
 // What the update lock records about the update under way.
-struct UpdateRecord {
+struct UpdateLockRecord {
     std::string port;         // empty while an image is being composed before the port is chosen
     std::int64_t startedAt{}; // seconds since 1970-01-01 UTC
     std::uint64_t holder{};   // the program that took the lock
@@ -21,17 +21,17 @@ struct UpdateRecord {
 };
 
 // The record as the lock file holds it: one "key=value" line each.
-std::string recordText(const UpdateRecord& record);
+std::string lockRecordText(const UpdateLockRecord& record);
 // The record a lock file holds; nothing for an empty or unreadable text.
-std::optional<UpdateRecord> parseRecord(std::string_view text);
+std::optional<UpdateLockRecord> parseLockRecord(std::string_view text);
 
 // True while the updater a record names still runs (the same process, not a later one
 // given the same id).
-bool updaterRunning(const UpdateRecord& record);
+bool updaterRunning(const UpdateLockRecord& record);
 
 // The line that tells the person an update is under way: "Error!! An update is already running
 // through ttyUSB0 since 2026-12-11 09:41:07 (updater process 4242)."
-std::string updateRunningMessage(const std::optional<UpdateRecord>& record);
+std::string updateRunningMessage(const std::optional<UpdateLockRecord>& record);
 
 // One update at a time per workspace, from the program or strovane-cli: the lock file
 // Strovane.update.lock in the workspace folder, held from before the image is written until the
@@ -68,7 +68,7 @@ public:
 private:
     std::filesystem::path m_path;
     std::unique_ptr<platform::LockFile> m_lock;
-    UpdateRecord m_record;
+    UpdateLockRecord m_record;
     std::string m_message;
 };
 

@@ -176,10 +176,10 @@ void MainWindow::updateDevice() {
         return;
     }
     try {
-        m_image.composeBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
-                                platform::pathFromUtf8(m_workspace.receivePdoFile),
-                                platform::pathFromUtf8(m_workspace.transmitPdoFile)},
-                               platform::pathFromUtf8(m_workspace.projectDir));
+        m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
+                                       platform::pathFromUtf8(m_workspace.receivePdoFile),
+                                       platform::pathFromUtf8(m_workspace.transmitPdoFile)},
+                                      platform::pathFromUtf8(m_workspace.projectDir));
     } catch (const std::exception& e) {
         // Nothing stale reaches the device: bank.bin is kept whole and the update dialog stays closed.
         m_messages.error(QString::fromUtf8(e.what()));

@@ -333,6 +333,56 @@ TEST_F(UpdateCommandTest, AnUpdaterThatCannotStartIsReported) {
                          ": No such file or directory\n");
 }
 
+// Every run leaves a line in bin/updates.csv with the image handed on and how it ended.
+TEST_F(UpdateCommandTest, EveryRunIsRecordedInTheProject) {
+    const std::string image = "15,97b9d254b1796d45f3e1330267b515b0ade85991104fd9f00f1813a9dcf84136,";
+    struct Case {
+        std::function<void()> arrange;
+        std::vector<std::string> flags;
+        std::string port; // empty: the pseudo-terminal
+        std::string ending;
+    };
+    const Case cases[] = {
+        {[&] { updaterRuns(0, 0); }, {"--no-read-project"}, "", "yes,yes,yes,no," + image + "ok,0,"},
+        {[&] { updaterRuns(0, 3); }, {}, "", "yes,yes,yes,yes," + image + "updater-failed,3,"},
+        {[] {}, {"--no-firmware"}, "ttyStrovaneMissing", "no,yes,yes,yes," + image + "port-failed,,"},
+        {[&] { writeFile(m_project / "RPDOs.xml", "<RPDO><row/></RPDO>"); },
+         {},
+         "",
+         "yes,yes,yes,yes,,,compose-failed,,"},
+    };
+    std::vector<std::string> expected{"time,port,firmware,read_firmware,project,read_project,image_bytes,"
+                                      "image_sha256,status,exit_code,signal\r"};
+    for (const Case& c : cases) {
+        c.arrange();
+        const UpdateRun r = update(c.flags, c.port);
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        expected.push_back((c.port.empty() ? portName() : c.port) + "," + c.ending + "\r");
+    }
+    const std::vector<std::string> lines = readLines(m_project / "bin" / "updates.csv");
+    ASSERT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(lines[0], expected[0]);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_TRUE(
+            std::regex_match(lines[i].substr(0, 26),
+                             std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:"
+                                        "[0-9]{2},")))
+            << lines[i];
+        EXPECT_EQ(lines[i].substr(26), expected[i]);
+    }
+}
+
+TEST_F(UpdateCommandTest, ARecordThatCannotBeWrittenIsAWarningOnly) {
+    fs::create_directories(m_project / "bin" / "updates.csv");
+    const UpdateRun r = update({});
+    EXPECT_EQ(r.code, 0) << "the outcome is the update's";
+    EXPECT_EQ(anyTime(r.out), "The updater ended with status 0 after T s" + outputIn() + "\n");
+    EXPECT_EQ(r.err.find("warning: " + (m_project / "bin" / "updates.csv").string() +
+                         ": the update is not recorded: "),
+              0u)
+        << r.err;
+}
+
 TEST_F(UpdateCommandTest, CommandLineMistakesGiveExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--port", "pts/1"},                                // no project folder
@@ -345,7 +395,8 @@ TEST_F(UpdateCommandTest, CommandLineMistakesGiveExitTwo) {
     for (const auto& args : cases) {
         std::ostringstream out, err;
         EXPECT_EQ(runUpdateWith(m_env, args, out, err), 2) << args.back();
-        EXPECT_NE(err.str().find("Usage: strovane-cli update"), std::string::npos);
+        EXPECT_TRUE(err.str().starts_with("strovane-cli update: ")) << err.str();
+        EXPECT_TRUE(err.str().ends_with("\nTry 'strovane-cli update --help'.\n")) << err.str();
         EXPECT_EQ(out.str(), "");
     }
     EXPECT_FALSE(updaterStarted());

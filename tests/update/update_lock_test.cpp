@@ -31,9 +31,9 @@ bool ended(platform::ChildProcess& child) {
     return child.exitCode() != platform::kStillActive;
 }
 
-TEST(UpdateRecord, ReadsBackWhatItWroteAndNothingFromGarbage) {
-    const UpdateRecord record{"ttyUSB0", 1765443667, 42, 4242, "98765"};
-    const std::optional<UpdateRecord> back = parseRecord(recordText(record));
+TEST(UpdateLockRecord, ReadsBackWhatItWroteAndNothingFromGarbage) {
+    const UpdateLockRecord record{"ttyUSB0", 1765443667, 42, 4242, "98765"};
+    const std::optional<UpdateLockRecord> back = parseLockRecord(lockRecordText(record));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->port, "ttyUSB0");
     EXPECT_EQ(back->startedAt, 1765443667);
@@ -42,21 +42,21 @@ TEST(UpdateRecord, ReadsBackWhatItWroteAndNothingFromGarbage) {
     EXPECT_EQ(back->updaterMark, "98765");
     for (const char* text : {"", "garbage", "port=a\nstarted=x\nholder=1\n", "port=a\nholder=1\n",
                              "port=a\nstarted=1\nholder=1", "\x01\xff"})
-        EXPECT_FALSE(parseRecord(text)) << text;
+        EXPECT_FALSE(parseLockRecord(text)) << text;
 }
 
-TEST(UpdateRecord, TheMessageNamesPortTimeAndUpdater) {
+TEST(UpdateLockRecord, TheMessageNamesPortTimeAndUpdater) {
     const std::string when = platform::localDateTimeText(1765443667);
     struct Case {
-        std::optional<UpdateRecord> record;
+        std::optional<UpdateLockRecord> record;
         std::string message;
     };
     const Case cases[] = {
-        {UpdateRecord{"ttyUSB0", 1765443667, 42, 4242, "m"},
+        {UpdateLockRecord{"ttyUSB0", 1765443667, 42, 4242, "m"},
          "Error!! An update is already running through ttyUSB0 since " + when + " (updater process 4242)."},
-        {UpdateRecord{"COM3", 1765443667, 42, 0, ""},
+        {UpdateLockRecord{"COM3", 1765443667, 42, 0, ""},
          "Error!! An update is already running through COM3 since " + when + "."},
-        {UpdateRecord{"", 1765443667, 42, 0, ""},
+        {UpdateLockRecord{"", 1765443667, 42, 0, ""},
          "Error!! An update is being prepared in this workspace since " + when + "."},
         {std::nullopt, "Error!! An update is already running from this workspace."},
     };
@@ -125,7 +125,7 @@ TEST(UpdateLock, AStaleOrGarbledLockFileIsTakenOver) {
     const std::string texts[] = {
         "",
         "garbage\x01\xff",
-        recordText({"ttyUSB0", 1, 1, gone->processId(), "123"}),
+        lockRecordText({"ttyUSB0", 1, 1, gone->processId(), "123"}),
         // a process that runs, but under another mark: its id was given to a later process
         "port=ttyUSB0\nstarted=1\nholder=1\nupdater=" + self + "\nupdater-mark=not-its-mark\n",
     };
@@ -134,7 +134,7 @@ TEST(UpdateLock, AStaleOrGarbledLockFileIsTakenOver) {
         writeFile(dir / UpdateLock::kFileName, text);
         UpdateLock lock(dir.path());
         EXPECT_EQ(lock.acquire("ttyUSB1"), Result::Held) << text << ": " << lock.message();
-        const std::optional<UpdateRecord> now = parseRecord(readFile(dir / UpdateLock::kFileName));
+        const std::optional<UpdateLockRecord> now = parseLockRecord(readFile(dir / UpdateLock::kFileName));
         ASSERT_TRUE(now) << text;
         EXPECT_EQ(now->port, "ttyUSB1");
     }

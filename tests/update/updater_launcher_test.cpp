@@ -1,6 +1,7 @@
 #include "platform/system.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "update/updater_launcher.h"
 
 #include <cstdlib>
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An updater whose own exit code is 259 is taken for still running.
         WaitCase{
             "ExitCode259ReadsAsRunning", {kStillActive, kStillActive, 259}, WaitResult::TimedOut, 11, 10}),
-    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<WaitCase>& tc) { return std::string(tc.param.label); });
 
 TEST_F(ScriptedLaunch, LimitHoldsAcrossAWrapOfTheClock) {
     // Start far from the wrap, just before it, and so that it wraps half-way through.
@@ -300,12 +301,9 @@ TEST_F(RealLaunch, OutputGoesToTheFileInFull) {
     if (!platform::kWindows) {
         EXPECT_EQ(left.outputFile, log.string());
     }
-    for (int i = 0; i < 200 && !exited(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(exited());
+    ASSERT_TRUE(testing::waitUntil([&] { return exited(); }));
     std::vector<std::string> later;
-    for (int i = 0; i < 100 && (later = testing::readLines(left.outputFile)).size() < lines.size(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testing::waitUntil([&] { return (later = testing::readLines(left.outputFile)).size() >= lines.size(); });
     ASSERT_EQ(later.size(), lines.size());
     EXPECT_EQ(later.back().substr(0, 22), "fake updater: status 0");
     // Nothing else is left beside it.

@@ -27,6 +27,7 @@ struct Workspace;
 namespace strovane::update {
 
 class SerialPort;
+struct UpdateRecord;
 
 // The last step: put the device in boot mode, pick and test the serial port, choose the
 // update options and run the updater.
@@ -87,6 +88,8 @@ private:
     void closePort();
     void setStepsVisible(bool visible);
     void showOutcome(const WaitOutcome& outcome, std::uint32_t limitMs);
+    // Adds the update's line to the project's bin/updates.csv; tells when it cannot.
+    void recordUpdate(const UpdateRecord& record);
 
     widgets::MessageBoxes& m_messages;
     const workspace::Workspace& m_workspace;
