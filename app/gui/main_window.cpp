@@ -1,6 +1,8 @@
 #include "app/gui/main_window.h"
 
+#include "editors/gui/document_dialog.h"
 #include "platform/path_text.h"
+#include "project/save_target.h"
 #include "widgets/gui/click_label.h"
 #include "widgets/gui/form_controls.h"
 #include "widgets/gui/message_boxes.h"
@@ -10,9 +12,12 @@
 #include "workspace/gui/web_page.h"
 #include "workspace/workspace.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QSessionManager>
+#include <iostream>
 
 namespace strovane::app {
 namespace {
@@ -110,6 +115,10 @@ MainWindow::MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& m
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+#if QT_CONFIG(sessionmanager)
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitSessionData);
+#endif
+
     startUp(exeDir, workspaceDir);
 }
 
@@ -168,6 +177,13 @@ void MainWindow::openProject() {
 }
 
 void MainWindow::updateDevice() {
+    // A FIFO or device at bank.bin's place would hold the window in open() until another program
+    // reads it: refused before anything is composed.
+    if (const auto refusal = project::unsafeTargetMessage(
+            project::bankBinPath(platform::pathFromUtf8(m_workspace.projectDir)))) {
+        m_messages.error(QString::fromStdString(*refusal));
+        return;
+    }
     try {
         m_image.composeBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
                                 platform::pathFromUtf8(m_workspace.receivePdoFile),
@@ -202,7 +218,62 @@ void MainWindow::saveOnClose() {
     }
 }
 
+editors::DocumentDialog* MainWindow::editorWithUnsavedEdits() const {
+    for (QDialog* dialog : {m_dialogs.communication, m_dialogs.receivePdos, m_dialogs.transmitPdos}) {
+        auto* editor = qobject_cast<editors::DocumentDialog*>(dialog);
+        if (editor && editor->isVisible() && editor->hasUnsavedEdits())
+            return editor;
+    }
+    return nullptr;
+}
+
+bool MainWindow::mayEndSession(bool mayAsk) {
+    editors::DocumentDialog* editor = editorWithUnsavedEdits();
+    if (!editor)
+        return true;
+    if (mayAsk) {
+        if (!editor->mayDropEdits())
+            return false;
+    } else {
+        std::cerr << "strovane: the desktop session is ending; the changes in \""
+                  << editor->windowTitle().toStdString() << "\" are not saved.\n";
+    }
+    // Closed now, so that the close at the session's end does not ask again.
+    editor->dropEditsAndClose();
+    return true;
+}
+
+void MainWindow::commitSessionData(QSessionManager& manager) {
+    if (!editorWithUnsavedEdits())
+        return;
+    const bool mayAsk = manager.allowsInteraction();
+    const bool end = mayEndSession(mayAsk);
+    if (mayAsk)
+        manager.release();
+    if (!end)
+        manager.cancel();
+}
+
+void MainWindow::closeWithoutQuestions() {
+    m_closingWithoutQuestions = true;
+    for (QDialog* dialog : {m_dialogs.communication, m_dialogs.receivePdos, m_dialogs.transmitPdos})
+        if (auto* editor = qobject_cast<editors::DocumentDialog*>(dialog))
+            editor->dropEditsAndClose();
+    QApplication::closeAllWindows();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // An editor still open on unsaved edits (the window closed by the program or the desktop
+    // rather than by its own X) asks first; No keeps everything open.
+    if (!m_closingWithoutQuestions) {
+        if (editors::DocumentDialog* editor = editorWithUnsavedEdits()) {
+            if (!editor->mayDropEdits()) {
+                event->ignore();
+                return;
+            }
+            editor->dropEditsAndClose();
+        }
+    }
     saveOnClose();
     event->accept();
 }
