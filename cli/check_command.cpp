@@ -20,27 +20,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kUsage =
-    "Usage: strovane-cli check PROJECT_DIR\n"
-    "\n"
-    "Runs the editors' checks on PROJECT_DIR's documents without opening a window and lists every\n"
-    "problem, not just the first:\n"
-    "  ParGen.xml   the ID, delay and SDO timeout ranges of Set Communication, and list indexes\n"
-    "               that select no item\n"
-    "  RPDOs.xml    each row up to the first empty COB-ID: COB-ID 0 to 0x7FF, Dimension 1 to 8\n"
-    "  TPDOs.xml    each row up to the first empty COB-ID: COB-ID 1 to 0x7FF, Dimension 1 to 8\n"
-    "               and no text in or after the row of the first empty COB-ID (the editor\n"
-    "               refuses to save it)\n"
-    "Rows from the first empty COB-ID on must still hold the numbers compose reads: a clean\n"
-    "check means compose succeeds.\n"
-    "A missing document is not a problem (a new project has none); it is named as missing.\n"
-    "A table of more than 255 rows is a warning: the image counts each table's rows in one byte,\n"
-    "which holds only the low 8 bits; compose writes it all the same.\n"
-    "\n"
-    "  --help    show this text\n"
-    "\n"
-    "Exit status: 0 no problems, 1 problems found or a document could not be read, 2 a bad\n"
-    "command line.\n";
+constexpr PositionalSpec kPositionals[] = {{"PROJECT_DIR"}};
+
+constexpr CommandSyntax kSyntax{
+    .program = "strovane-cli check",
+    .options = {},
+    .positionals = kPositionals,
+    .description =
+        "Runs the editors' checks on PROJECT_DIR's documents without opening a window and lists every\n"
+        "problem, not just the first:\n"
+        "  ParGen.xml   the ID, delay and SDO timeout ranges of Set Communication, and list indexes\n"
+        "               that select no item\n"
+        "  RPDOs.xml    each row up to the first empty COB-ID: COB-ID 0 to 0x7FF, Dimension 1 to 8\n"
+        "  TPDOs.xml    each row up to the first empty COB-ID: COB-ID 1 to 0x7FF, Dimension 1 to 8\n"
+        "               and no text in or after the row of the first empty COB-ID (the editor\n"
+        "               refuses to save it)\n"
+        "Rows from the first empty COB-ID on must still hold the numbers compose reads: a clean\n"
+        "check means compose succeeds.\n"
+        "A missing document is not a problem (a new project has none); it is named as missing.\n"
+        "A table of more than 255 rows is a warning: the image counts each table's rows in one byte,\n"
+        "which holds only the low 8 bits; compose writes it all the same.\n",
+    .epilogue = "Exit status: 0 no problems, 1 problems found or a document could not be read, 2 a bad\n"
+                "command line.\n",
+};
 
 // The most rows of one table that the image's one-byte count holds.
 constexpr std::size_t kMaxCountedRows = 255;
@@ -155,7 +157,7 @@ void checkComposes(Report& report, const project::ProjectFiles& files, const pug
         if (parGen)
             params = project::parGenNumbersFrom(*parGen);
         project::ConfigImage image;
-        image.compose(receive, transmit, params, files);
+        image.composeFromEntries(receive, transmit, params, files);
     } catch (const project::ComposeError& e) {
         if (report.problems() == 0)
             report.problem(std::string(e.what()) + "; compose stops there");
@@ -165,20 +167,10 @@ void checkComposes(Report& report, const project::ProjectFiles& files, const pug
 } // namespace
 
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> folder;
-    for (const std::string& a : args) {
-        if (isHelp(a)) {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (a.size() > 1 && a[0] == '-')
-            return usageError(err, "check", "unknown option " + project::quoted(a), kUsage);
-        if (folder)
-            return usageError(err, "check", "more than one project folder", kUsage);
-        folder = a;
-    }
-    if (!folder)
-        return usageError(err, "check", "no project folder given", kUsage);
+    ParsedArguments parsed;
+    if (const std::optional<int> done = readArguments(kSyntax, args, parsed, out, err))
+        return *done;
+    const std::optional<std::string> folder = parsed.positional("PROJECT_DIR");
 
     const fs::path dir = platform::pathFromUtf8(*folder);
     if (const std::optional<std::string> problem = folderProblem(dir))

@@ -26,12 +26,11 @@ void printUsage(std::ostream& os) {
 int main(int argc, char** argv) {
     const std::vector<std::string> all = strovane::platform::utf8Arguments(argc, argv);
     if (all.size() < 2) {
-        std::cerr << "strovane-cli: no command given\n";
-        printUsage(std::cerr);
+        std::cerr << usageErrorText("strovane-cli", "no command given");
         return kExitUsage;
     }
     const std::string& name = all[1];
-    if (isHelp(name) || name == "help") {
+    if (name == "--help" || name == "-h" || name == "help") {
         printUsage(std::cout);
         return kExitOk;
     }
@@ -49,7 +48,8 @@ int main(int argc, char** argv) {
             return failure(std::cerr, e.what());
         }
     }
-    std::cerr << "strovane-cli: unknown command " << strovane::project::quoted(name) << "\n";
-    printUsage(std::cerr);
+    std::cerr << usageErrorText("strovane-cli",
+                                (name.starts_with('-') ? "unknown option " : "unknown command ") +
+                                    strovane::project::quoted(name));
     return kExitUsage;
 }

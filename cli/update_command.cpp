@@ -9,6 +9,7 @@
 #include "project/config_image.h"
 #include "update/port_check.h"
 #include "update/serial_port.h"
+#include "update/update_record.h"
 #include "update/updater_command.h"
 #include "workspace/workspace_location.h"
 
@@ -21,35 +22,46 @@ namespace strovane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: strovane-cli update PROJECT_DIR --port NAME [OPTIONS]\n"
-    "\n"
-    "Updates a GW40518 in its boot mode, as the update dialog does:\n"
-    "  1. composes PROJECT_DIR/bin/bank.bin exactly as Update Device does;\n"
-    "  2. opens the port as Connect does, then releases it for the updater;\n"
-    "  3. runs the updater Ser_40518_Update from the workspace with the dialog's command line and\n"
-    "     waits for it, at most 150 s.\n"
-    "\n"
-    "  --port NAME           the serial port, as `strovane-cli ports` names it (ttyUSB0, COM3),\n"
-    "                        or its device path (/dev/ttyUSB0)\n"
-    "  --no-firmware         do not write the firmware (MASTER/sim40518.sim)\n"
-    "  --no-read-firmware    do not read the firmware back when finished\n"
-    "  --no-project          do not write the project (bin/bank.bin)\n"
-    "  --no-read-project     do not read the project back when finished\n"
-    "  --workspace DIR       the workspace holding MASTER and the updater (default: as Strovane\n"
-    "                        chooses it; `strovane-cli workspace` tells which)\n"
-    "  --json                print one JSON object describing the result on standard output\n"
-    "  --help                show this text\n"
-    "\n"
-    "The four options are on unless turned off, as when the dialog opens. With either firmware\n"
-    "option on, MASTER/sim40518.sim must be there. On a terminal the elapsed time is shown while\n"
-    "the updater runs. The updater's output goes to PROJECT_DIR/bin/updater.log (replaced at\n"
-    "every update), never to this program's output; the result names the file.\n"
-    "\n"
-    "Exit status: 0 the updater ended with status 0; 1 the project did not compose, the firmware\n"
-    "file is missing, the port could not be opened, the updater could not be started, ended\n"
-    "with another status, was killed by a signal or was still running after 150 s (it is left\n"
-    "running) - one line on standard error says which; 2 a bad command line.\n";
+constexpr OptionSpec kOptions[] = {
+    {"port", 0, "NAME",
+     "the serial port, as `strovane-cli ports` names it (ttyUSB0, COM3),\n"
+     "or its device path (/dev/ttyUSB0)",
+     true},
+    {"no-firmware", 0, "", "do not write the firmware (MASTER/sim40518.sim)"},
+    {"no-read-firmware", 0, "", "do not read the firmware back when finished"},
+    {"no-project", 0, "", "do not write the project (bin/bank.bin)"},
+    {"no-read-project", 0, "", "do not read the project back when finished"},
+    {"workspace", 0, "DIR",
+     "the workspace holding MASTER and the updater (default: as Strovane\n"
+     "chooses it; `strovane-cli workspace` tells which)"},
+    {"json", 0, "", "print one JSON object describing the result on standard output"},
+};
+
+constexpr PositionalSpec kPositionals[] = {{"PROJECT_DIR"}};
+
+constexpr CommandSyntax kSyntax{
+    .program = "strovane-cli update",
+    .options = kOptions,
+    .positionals = kPositionals,
+    .description =
+        "Updates a GW40518 in its boot mode, as the update dialog does:\n"
+        "  1. composes PROJECT_DIR/bin/bank.bin exactly as Update Device does;\n"
+        "  2. opens the port as Connect does, then releases it for the updater;\n"
+        "  3. runs the updater Ser_40518_Update from the workspace with the dialog's command line and\n"
+        "     waits for it, at most 150 s.\n",
+    .epilogue =
+        "The four options are on unless turned off, as when the dialog opens. With either firmware\n"
+        "option on, MASTER/sim40518.sim must be there. On a terminal the elapsed time is shown while\n"
+        "the updater runs. The updater's output goes to PROJECT_DIR/bin/updater.log (replaced at\n"
+        "every update), never to this program's output; the result names the file.\n"
+        "Every run adds a line to PROJECT_DIR/bin/updates.csv: local time, port, options, the image's\n"
+        "size and SHA-256, the status (as --json gives it) and the updater's exit code or signal.\n"
+        "\n"
+        "Exit status: 0 the updater ended with status 0; 1 the project did not compose, the firmware\n"
+        "file is missing, the port could not be opened, the updater could not be started, ended\n"
+        "with another status, was killed by a signal or was still running after 150 s (it is left\n"
+        "running) - one line on standard error says which; 2 a bad command line.\n",
+};
 
 struct Request {
     std::string project;
@@ -88,6 +100,7 @@ struct Report {
     std::string projectDir, device, workspaceRoot;
     platform::ProcessRequest request;
     std::optional<update::WaitOutcome> outcome;
+    std::optional<update::ImageFingerprint> image; // of the image composed for the updater
 };
 
 std::string jsonBool(bool b) {
@@ -133,50 +146,17 @@ void printJson(std::ostream& out, const Request& req, const Report& r) {
 // Parses the words after "update"; returns an exit status when the run ends here.
 std::optional<int> parse(const std::vector<std::string>& args, Request& req, std::ostream& out,
                          std::ostream& err) {
-    std::optional<std::string> project, port, workspace;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::optional<std::string>& slot, const char* what) -> std::optional<int> {
-            if (slot)
-                return usageError(err, "update", a + " given twice", kUsage);
-            if (i + 1 == args.size() || args[i + 1].empty())
-                return usageError(err, "update", a + " needs " + what, kUsage);
-            slot = args[++i];
-            return std::nullopt;
-        };
-        if (isHelp(a)) {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (a == "--port") {
-            if (auto done = value(port, "a port name"))
-                return done;
-        } else if (a == "--workspace") {
-            if (auto done = value(workspace, "a folder"))
-                return done;
-        } else if (a == "--no-firmware") {
-            req.options.firmware = false;
-        } else if (a == "--no-read-firmware") {
-            req.options.readFirmware = false;
-        } else if (a == "--no-project") {
-            req.options.project = false;
-        } else if (a == "--no-read-project") {
-            req.options.readProject = false;
-        } else if (a == "--json") {
-            req.json = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usageError(err, "update", "unknown option " + a, kUsage);
-        } else if (project) {
-            return usageError(err, "update", "more than one project folder", kUsage);
-        } else {
-            project = a;
-        }
-    }
-    if (!project)
-        return usageError(err, "update", "no project folder given", kUsage);
-    if (!port)
-        return usageError(err, "update", "no port given (--port NAME; `strovane-cli ports` lists them)",
-                          kUsage);
+    ParsedArguments parsed;
+    if (const std::optional<int> done = readArguments(kSyntax, args, parsed, out, err))
+        return done;
+    const std::optional<std::string> project = parsed.positional("PROJECT_DIR");
+    const std::optional<std::string> port = parsed.value("port");
+    const std::optional<std::string> workspace = parsed.value("workspace");
+    req.options.firmware = !parsed.has("no-firmware");
+    req.options.readFirmware = !parsed.has("no-read-firmware");
+    req.options.project = !parsed.has("no-project");
+    req.options.readProject = !parsed.has("no-read-project");
+    req.json = parsed.has("json");
     req.project = *project;
     // A device path ("/dev/ttyUSB0", "\\.\COM3") names the same port as its name.
     const std::string prefix = platform::devicePath("");
@@ -204,7 +184,8 @@ bool compose(Report& r) {
     try {
         project::ConfigImage image;
         const fs::path projectDir = platform::pathFromUtf8(r.projectDir);
-        image.composeBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        r.image = update::imageFingerprint(image.bytes());
     } catch (const std::exception& e) {
         r.message = e.what();
         return false;
@@ -265,7 +246,7 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
         };
     }
     try {
-        r.outcome = launcher.wait(r.request, onPoll);
+        r.outcome = launcher.startAndWait(r.request, onPoll);
     } catch (const platform::ProcessStartError& e) {
         r.status = Status::StartFailed;
         r.message = "Error!! The updater cannot be started: " + e.program() + ": " + e.systemError();
@@ -285,6 +266,15 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
         r.status = update::succeeded(*r.outcome) ? Status::Ok : Status::UpdaterFailed;
         r.message = how + " after " + seconds + "; its output is in " + log;
     }
+}
+
+// The line in bin/updates.csv; one that cannot be written is told and changes nothing else.
+void recordUpdate(const update::UpdateRecord& record, const std::string& projectDir, std::ostream& err) {
+    const fs::path dir = platform::pathFromUtf8(projectDir);
+    if (folderProblem(dir)) // no project to keep a record in; the result says why
+        return;
+    if (const std::optional<std::string> problem = update::appendUpdateRecord(dir, record))
+        err << "warning: " << project::oneLine(*problem) << "\n";
 }
 
 } // namespace
@@ -312,6 +302,7 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     if (!location)
         return kExitFailure;
 
+    const platform::LocalTime started = platform::localTimeNow();
     Report r;
     r.projectDir = absoluteFolder(req.project);
     r.workspaceRoot = platform::utf8FromPath(location->folder);
@@ -330,6 +321,8 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
         r.status = Status::PortFailed;
     else
         runUpdater(env, r, err);
+    recordUpdate({started, req.port, req.options, r.image, statusName(r.status), r.outcome}, r.projectDir,
+                 err);
 
     if (req.json)
         printJson(out, req, r);

@@ -1,8 +1,9 @@
 #include "platform/durable_file.h"
 
 #ifdef _WIN32
-#include <cerrno>
 #include <windows.h>
+
+#include <cerrno>
 
 namespace strovane::platform {
 

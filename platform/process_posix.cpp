@@ -61,6 +61,7 @@ public:
     }
 
     int terminatingSignal() const override { return m_signal; }
+    std::uint64_t processId() const override { return static_cast<std::uint64_t>(m_pid); }
 
     // Readable once the program has ended; -1 where the kernel has no pidfd.
     int pidFd() const { return m_pidFd; }

@@ -2,9 +2,10 @@
 #include "platform/system.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <shellapi.h>
 #include <vector>
-#include <windows.h>
 
 namespace strovane::platform {
 
@@ -27,6 +28,7 @@ class WinChildProcess final : public ChildProcess {
 public:
     explicit WinChildProcess(HANDLE process) : m_process(process) {}
     ~WinChildProcess() override { CloseHandle(m_process); }
+    std::uint64_t processId() const override { return GetProcessId(m_process); }
 
     std::uint32_t exitCode() override {
         DWORD code = STILL_ACTIVE;

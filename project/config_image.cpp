@@ -34,7 +34,7 @@ void ConfigImage::put32(std::size_t at, std::uint32_t value) {
         (*m_buffer)[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void ConfigImage::composeFrom(const ProjectFiles& files) {
+void ConfigImage::composeFromDocuments(const ProjectFiles& files) {
     m_length = static_cast<std::int32_t>(kHeaderSize);
     put32(0, kHeaderSize);
 
@@ -43,11 +43,12 @@ void ConfigImage::composeFrom(const ProjectFiles& files) {
     const std::vector<PdoEntry> receive = readPdoEntries(files.receivePdos);
     const std::vector<PdoEntry> transmit = readPdoEntries(files.transmitPdos);
     const std::optional<ParGenNumbers> params = readParGenNumbers(files.parGen);
-    compose(receive, transmit, params, files);
+    composeFromEntries(receive, transmit, params, files);
 }
 
-void ConfigImage::compose(const std::vector<PdoEntry>& receive, const std::vector<PdoEntry>& transmit,
-                          const std::optional<ParGenNumbers>& params, const ProjectFiles& files) {
+void ConfigImage::composeFromEntries(const std::vector<PdoEntry>& receive,
+                                     const std::vector<PdoEntry>& transmit,
+                                     const std::optional<ParGenNumbers>& params, const ProjectFiles& files) {
     m_length = static_cast<std::int32_t>(kHeaderSize);
     put32(0, kHeaderSize);
     const std::size_t entries = receive.size() + transmit.size();
@@ -90,8 +91,8 @@ void ConfigImage::saveBankBin(const std::filesystem::path& projectDir) const {
     saveTo(bankBinPath(projectDir));
 }
 
-void ConfigImage::composeBankBin(const ProjectFiles& files, const std::filesystem::path& projectDir) {
-    composeFrom(files);
+void ConfigImage::composeAndSaveBankBin(const ProjectFiles& files, const std::filesystem::path& projectDir) {
+    composeFromDocuments(files);
     saveBankBin(projectDir);
 }
 

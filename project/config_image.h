@@ -46,20 +46,20 @@ public:
     // Composes the image from the documents; a missing document leaves its part empty (no
     // parameter block without ParGen.xml). Throws ComposeError for a bad PDO row or an image too
     // large for the buffer, xml::LoadError for a document that cannot be loaded.
-    void composeFrom(const ProjectFiles& files);
+    void composeFromDocuments(const ProjectFiles& files);
 
     // Composes the image from entries and parameters already read; `files` names the documents
     // in messages. Throws ComposeError when the entries do not fit in the buffer.
-    void compose(const std::vector<PdoEntry>& receive, const std::vector<PdoEntry>& transmit,
-                 const std::optional<ParGenNumbers>& params, const ProjectFiles& files);
+    void composeFromEntries(const std::vector<PdoEntry>& receive, const std::vector<PdoEntry>& transmit,
+                            const std::optional<ParGenNumbers>& params, const ProjectFiles& files);
 
     // Writes the first length bytes to bin/bank.bin in `projectDir`, replacing it whole.
     // Throws std::system_error naming the path when it cannot be written.
     void saveBankBin(const std::filesystem::path& projectDir) const;
 
-    // What Update Device does before the update dialog opens: composeFrom from `files`, then
+    // What Update Device does before the update dialog opens: composeFromDocuments, then
     // saveBankBin into `projectDir`. Throws like them; nothing is written when composing fails.
-    void composeBankBin(const ProjectFiles& files, const std::filesystem::path& projectDir);
+    void composeAndSaveBankBin(const ProjectFiles& files, const std::filesystem::path& projectDir);
 
     // Writes the image to any file, replacing it whole; throws like saveBankBin.
     void saveTo(const std::filesystem::path& file) const;

@@ -43,8 +43,7 @@ int main(int argc, char** argv) {
         std::cout << "strovane " << STROVANE_VERSION << "\n";
         return 0;
     case CommandLine::Action::Error:
-        std::cerr << "strovane: " << cl.error << "\n"
-                  << strovane::app::usageText(strovane::platform::utf8FromPath(location.folder));
+        std::cerr << strovane::app::usageErrorText(cl.error);
         return 2;
     case CommandLine::Action::Run:
         break;

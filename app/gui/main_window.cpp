@@ -185,10 +185,10 @@ void MainWindow::updateDevice() {
         return;
     }
     try {
-        m_image.composeBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
-                                platform::pathFromUtf8(m_workspace.receivePdoFile),
-                                platform::pathFromUtf8(m_workspace.transmitPdoFile)},
-                               platform::pathFromUtf8(m_workspace.projectDir));
+        m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
+                                       platform::pathFromUtf8(m_workspace.receivePdoFile),
+                                       platform::pathFromUtf8(m_workspace.transmitPdoFile)},
+                                      platform::pathFromUtf8(m_workspace.projectDir));
     } catch (const std::exception& e) {
         // Nothing stale reaches the device: bank.bin is kept whole and the update dialog stays closed.
         m_messages.error(QString::fromUtf8(e.what()));
@@ -198,10 +198,10 @@ void MainWindow::updateDevice() {
         m_dialogs.updateDevice->exec();
 }
 
-update::WaitOutcome MainWindow::startAndWait(const std::string& program, const std::string& commandLine,
-                                             bool hidden, const std::vector<std::string>& arguments,
-                                             const update::UpdaterLauncher::PollCallback& onPoll) {
-    return update::UpdaterLauncher().startAndWait(program, commandLine, hidden, arguments, onPoll);
+update::WaitOutcome MainWindow::startAndWait(const platform::ProcessRequest& request,
+                                             const update::UpdaterLauncher::PollCallback& onPoll,
+                                             const update::UpdaterLauncher::StartedCallback& onStarted) {
+    return update::UpdaterLauncher().startAndWait(request, onPoll, onStarted);
 }
 
 void MainWindow::openWebsite() {

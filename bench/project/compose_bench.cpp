@@ -62,7 +62,7 @@ void BM_ComposeAndSave_Largest(benchmark::State& state) {
     BenchProject project(10, true);
     ConfigImage image;
     for (auto _ : state) {
-        image.composeFrom(ProjectFiles::inFolder(project.dir));
+        image.composeFromDocuments(ProjectFiles::inFolder(project.dir));
         image.saveBankBin(project.dir);
     }
     state.counters["bytes"] = image.length();
@@ -89,7 +89,7 @@ void BM_Compose_16000Rows(benchmark::State& state) {
     BenchProject project(16000, false);
     ConfigImage image;
     for (auto _ : state) {
-        image.composeFrom(ProjectFiles::inFolder(project.dir));
+        image.composeFromDocuments(ProjectFiles::inFolder(project.dir));
         benchmark::DoNotOptimize(image.buffer().data());
     }
     state.counters["bytes"] = image.length();

@@ -51,7 +51,7 @@ struct BenchProject {
         writeParGen(files.parGen, values);
         writePdoTable(files.receivePdos, kReceiveRoot, receive);
         writePdoTable(files.transmitPdos, kTransmitRoot, transmit);
-        image.composeFrom(files);
+        image.composeFromDocuments(files);
         image.saveBankBin(dir);
     }
     ~BenchProject() {

@@ -2,10 +2,12 @@
 #include "cli/update_command.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "tests/support/pty_pair.h"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <regex>
@@ -25,6 +27,7 @@ using strovane::testing::PtyPair;
 using strovane::testing::readFile;
 using strovane::testing::readLines;
 using strovane::testing::TempDir;
+using strovane::testing::waitUntil;
 using strovane::testing::writeFile;
 
 constexpr const char* kReceivePdos = "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
@@ -182,9 +185,7 @@ TEST_F(UpdateCommandTest, AtTheTimeLimitTheUpdaterIsLeftRunning) {
     // Not stopped: it ends by itself later and says so.
     EXPECT_TRUE(updaterStarted());
     EXPECT_FALSE(fs::exists(m_dir / "ended"));
-    for (int i = 0; i < 100 && !fs::exists(m_dir / "ended"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(fs::exists(m_dir / "ended"));
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(m_dir / "ended"); }));
 }
 
 // An updater left running at the limit holds no descriptor of the caller: whoever reads this
@@ -218,12 +219,9 @@ TEST_F(UpdateCommandTest, AnUpdaterLeftRunningHoldsNoPipeOfTheCaller) {
         EXPECT_EQ(read(fd, &byte, 1), 0) << "the updater wrote to the caller's pipe";
         close(fd);
     }
-    for (int i = 0; i < 200 && !fs::exists(m_dir / "ended"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(m_dir / "ended"));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(m_dir / "ended"); }));
     std::vector<std::string> lines;
-    for (int i = 0; i < 100 && (lines = readLines(logFile())).size() < 101; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitUntil([&] { return (lines = readLines(logFile())).size() >= 101; });
     ASSERT_EQ(lines.size(), 101u);
     EXPECT_EQ(lines.front(), "fake updater: writing block");
     EXPECT_EQ(lines.back(), "fake updater: status 0");
@@ -320,6 +318,56 @@ TEST_F(UpdateCommandTest, AnUpdaterThatCannotStartIsReported) {
                          ": No such file or directory\n");
 }
 
+// Every run leaves a line in bin/updates.csv with the image handed on and how it ended.
+TEST_F(UpdateCommandTest, EveryRunIsRecordedInTheProject) {
+    const std::string image = "15,97b9d254b1796d45f3e1330267b515b0ade85991104fd9f00f1813a9dcf84136,";
+    struct Case {
+        std::function<void()> arrange;
+        std::vector<std::string> flags;
+        std::string port; // empty: the pseudo-terminal
+        std::string ending;
+    };
+    const Case cases[] = {
+        {[&] { updaterRuns(0, 0); }, {"--no-read-project"}, "", "yes,yes,yes,no," + image + "ok,0,"},
+        {[&] { updaterRuns(0, 3); }, {}, "", "yes,yes,yes,yes," + image + "updater-failed,3,"},
+        {[] {}, {"--no-firmware"}, "ttyStrovaneMissing", "no,yes,yes,yes," + image + "port-failed,,"},
+        {[&] { writeFile(m_project / "RPDOs.xml", "<RPDO><row/></RPDO>"); },
+         {},
+         "",
+         "yes,yes,yes,yes,,,compose-failed,,"},
+    };
+    std::vector<std::string> expected{"time,port,firmware,read_firmware,project,read_project,image_bytes,"
+                                      "image_sha256,status,exit_code,signal\r"};
+    for (const Case& c : cases) {
+        c.arrange();
+        const UpdateRun r = update(c.flags, c.port);
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        expected.push_back((c.port.empty() ? portName() : c.port) + "," + c.ending + "\r");
+    }
+    const std::vector<std::string> lines = readLines(m_project / "bin" / "updates.csv");
+    ASSERT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(lines[0], expected[0]);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_TRUE(
+            std::regex_match(lines[i].substr(0, 26),
+                             std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:"
+                                        "[0-9]{2},")))
+            << lines[i];
+        EXPECT_EQ(lines[i].substr(26), expected[i]);
+    }
+}
+
+TEST_F(UpdateCommandTest, ARecordThatCannotBeWrittenIsAWarningOnly) {
+    fs::create_directories(m_project / "bin" / "updates.csv");
+    const UpdateRun r = update({});
+    EXPECT_EQ(r.code, 0) << "the outcome is the update's";
+    EXPECT_EQ(anyTime(r.out), "The updater ended with status 0 after T s" + outputIn() + "\n");
+    EXPECT_EQ(r.err.find("warning: " + (m_project / "bin" / "updates.csv").string() +
+                         ": the update is not recorded: "),
+              0u)
+        << r.err;
+}
+
 TEST_F(UpdateCommandTest, CommandLineMistakesGiveExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--port", "pts/1"},                                // no project folder
@@ -332,7 +380,8 @@ TEST_F(UpdateCommandTest, CommandLineMistakesGiveExitTwo) {
     for (const auto& args : cases) {
         std::ostringstream out, err;
         EXPECT_EQ(runUpdateWith(m_env, args, out, err), 2) << args.back();
-        EXPECT_NE(err.str().find("Usage: strovane-cli update"), std::string::npos);
+        EXPECT_TRUE(err.str().starts_with("strovane-cli update: ")) << err.str();
+        EXPECT_TRUE(err.str().ends_with("\nTry 'strovane-cli update --help'.\n")) << err.str();
         EXPECT_EQ(out.str(), "");
     }
     EXPECT_FALSE(updaterStarted());

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ConfigImage image;
     try {
-        image.composeFrom(files);
+        image.composeFromDocuments(files);
     } catch (const ComposeError&) {
         FUZZ_ASSERT(strovane::fuzz::readBytes(bankBinPath(dir)) == "older image");
         return 0;
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     ConfigImage again;
-    again.composeFrom(files);
+    again.composeFromDocuments(files);
     FUZZ_ASSERT(std::equal(bytes.begin(), bytes.end(), again.bytes().begin(), again.bytes().end()));
     return 0;
 }

@@ -53,7 +53,7 @@ protected:
     ConfigImageTest() { fs::create_directory(m_dir / "bin"); }
     void write(const std::string& name, const std::string& bytes) { writeFile(m_dir / name, bytes); }
     Bytes compose() {
-        m_image.composeFrom(ProjectFiles::inFolder(m_dir.path()));
+        m_image.composeFromDocuments(ProjectFiles::inFolder(m_dir.path()));
         return {m_image.bytes().begin(), m_image.bytes().end()};
     }
     TempDir m_dir;

@@ -200,9 +200,9 @@ std::vector<PowerCutCase> powerCutCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, PowerCutTest, ::testing::ValuesIn(powerCutCases()),
-                         [](const ::testing::TestParamInfo<PowerCutCase>& info) {
-                             return std::string(info.param.fileSystem->name) +
-                                    (info.param.overwriting ? "_Overwriting" : "_FirstTime");
+                         [](const ::testing::TestParamInfo<PowerCutCase>& tc) {
+                             return std::string(tc.param.fileSystem->name) +
+                                    (tc.param.overwriting ? "_Overwriting" : "_FirstTime");
                          });
 
 // A project that New project reported made is on the disk at once, with its bin folder: the cut

@@ -78,9 +78,10 @@ TEST(NonAsciiNames, ProjectFolderDocumentsAndImageKeepTheirNames) {
     project::writePdoTable(platform::pathFromUtf8(ws.transmitPdoFile),
                            project::pdoRootName(project::PdoTableKind::Transmit), {{"0x201", "4", ""}});
     project::ConfigImage image;
-    image.composeBankBin({platform::pathFromUtf8(ws.parGenFile), platform::pathFromUtf8(ws.receivePdoFile),
-                          platform::pathFromUtf8(ws.transmitPdoFile)},
-                         platform::pathFromUtf8(ws.projectDir));
+    image.composeAndSaveBankBin({platform::pathFromUtf8(ws.parGenFile),
+                                 platform::pathFromUtf8(ws.receivePdoFile),
+                                 platform::pathFromUtf8(ws.transmitPdoFile)},
+                                platform::pathFromUtf8(ws.projectDir));
     EXPECT_EQ(entries(project), (std::vector<std::string>{"ParGen.xml", "RPDOs.xml", "TPDOs.xml", "bin"}));
     EXPECT_EQ(entries(project / "bin"), std::vector<std::string>{"bank.bin"});
     EXPECT_GT(fs::file_size(project / "bin" / "bank.bin"), 0u);

@@ -1,8 +1,11 @@
 #include "update/gui/update_dialog.h"
 
+#include "platform/path_text.h"
+#include "project/config_image.h"
 #include "update/gui/update_progress.h"
 #include "update/port_check.h"
 #include "update/serial_port.h"
+#include "update/update_record.h"
 #include "widgets/gui/form_controls.h"
 #include "widgets/gui/message_boxes.h"
 #include "widgets/gui/window_style.h"
@@ -279,25 +282,43 @@ void UpdateDialog::showOptions() {
 void UpdateDialog::executeUpdate() {
     m_outcomeNotice->hide();
     const UpdateOptions opts = options();
+    const std::string port = selectedPort();
+    const std::filesystem::path projectDir = platform::pathFromUtf8(m_workspace.projectDir);
+    UpdateRecord record{
+        platform::localTimeNow(), port, opts, imageFingerprintOf(project::bankBinPath(projectDir)), {}, {}};
     if (const std::string problem = firmwareFileProblem(opts, m_workspace.masterDir); !problem.empty()) {
         m_messages.error(QString::fromStdString(problem));
+        record.status = kStatusFirmwareMissing;
+        recordUpdate(record);
         return;
     }
-    const std::string port = selectedPort();
     const platform::ProcessRequest request =
         updaterRequest(m_workspace.workspaceRoot, port, opts, m_workspace.masterDir, m_workspace.projectDir);
     WaitOutcome outcome;
     try {
         runWithProgress(QString::fromStdString(port), this, [&](const UpdaterLauncher::PollCallback& onPoll) {
-            outcome = m_startProgram(request.program, request.parameters, false, request.arguments, onPoll);
+            outcome = m_startProgram(request, onPoll, {});
         });
     } catch (const platform::ProcessStartError& e) {
         m_messages.error(QStringLiteral("Error!! The updater cannot be started: %1")
                              .arg(QString::fromStdString(e.program())),
                          QString::fromStdString(e.systemError()));
+        record.status = kStatusStartFailed;
+        recordUpdate(record);
         return;
     }
     showOutcome(outcome, UpdaterLauncher::kWaitLimitMs);
+    record.status = outcomeStatus(outcome);
+    record.outcome = outcome;
+    recordUpdate(record);
+}
+
+void UpdateDialog::recordUpdate(const UpdateRecord& record) {
+    // Told after the outcome, which stays on the page.
+    if (const std::optional<std::string> problem =
+            appendUpdateRecord(platform::pathFromUtf8(m_workspace.projectDir), record))
+        m_messages.error(QStringLiteral("Error! The update is not recorded in bin/updates.csv."),
+                         QString::fromStdString(*problem));
 }
 
 void UpdateDialog::showOutcome(const WaitOutcome& outcome, std::uint32_t limitMs) {

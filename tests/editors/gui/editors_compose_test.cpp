@@ -45,7 +45,8 @@ TEST_F(EditorsComposeTest, SavedEntriesAndParametersReachTheImage) {
     ASSERT_TRUE(m_messages.boxes.empty());
 
     project::ConfigImage image;
-    image.composeFrom({m_workspace.parGenFile, m_workspace.receivePdoFile, m_workspace.transmitPdoFile});
+    image.composeFromDocuments(
+        {m_workspace.parGenFile, m_workspace.receivePdoFile, m_workspace.transmitPdoFile});
     const auto bytes = image.bytes();
     const std::vector<std::uint8_t> expected = {
         12,   0,    0, 0,    18,   0,    0,    0, 21, 0, 0, 0, // header

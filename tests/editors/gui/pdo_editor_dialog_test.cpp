@@ -3,7 +3,7 @@
 #include "editors/gui/receive_pdo_dialog.h"
 #include "editors/gui/transmit_pdo_dialog.h"
 #include "support/gui/modal.h"
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 
 #include <QApplication>
@@ -22,8 +22,8 @@ using strovane::testing::MessageRecorder;
 using strovane::testing::readFile;
 using strovane::testing::writeFile;
 using strovane::widgets::BevelCut;
+using strovane::widgets::ColorPanel;
 using strovane::widgets::ColorRef;
-using strovane::widgets::ColourPanel;
 using strovane::widgets::HoverButton;
 
 enum class Editor { Receive, Transmit };
@@ -229,8 +229,8 @@ TEST_P(PdoEditorDialogTest, TabWalksTheEntryCellsAndTypingStartsEditing) {
         {Qt::Key_End, {}, 3, 3},
         {Qt::Key_Home, Qt::ControlModifier, 1, 1},
         {Qt::Key_Up, {}, 1, 1},
-        {Qt::Key_Backtab, Qt::ShiftModifier, 10, 3},
-        {Qt::Key_Tab, {}, 1, 1},
+        {Qt::Key_End, Qt::ControlModifier, 10, 3},
+        {Qt::Key_Home, Qt::ControlModifier, 1, 1},
     };
     for (const Step& s : steps) {
         m_grid->setFocus();
@@ -391,10 +391,11 @@ TEST_P(PdoEditorDialogTest, LongTablesAreShownAndSavedWhole) {
         xml += "</" + root() + ">";
         writeFile(file(), xml);
         open();
-        ASSERT_EQ(m_grid->entryRows(), count);
+        // An empty row follows the table, up to the row limit.
+        ASSERT_EQ(m_grid->entryRows(), count < 255 ? count + 1 : count);
         const QString last = QString::number(count);
         EXPECT_EQ(gridRow(count), QStringList({last, last, "1", "m" + last}));
-        EXPECT_EQ(m_dialog->rowCount(), count);
+        EXPECT_EQ(m_dialog->rowCount(), m_grid->entryRows());
         click(ok());
         ASSERT_EQ(m_dialog->result(), 1) << m_messages.texts().join("|").toStdString();
         EXPECT_EQ(readFile(file()), xml);
@@ -421,15 +422,17 @@ TEST_P(PdoEditorDialogTest, LongTableScrollsUnderTheHeaderRow) {
 
     // The header row is on the button face; the COB-ID column's entry cells are green.
     const QPoint cobIdHeader = m_grid->horizontalHeader()->mapTo(m_grid, QPoint(3, 3));
-    const auto colourAt = [&](QPoint p) { return m_grid->grab().toImage().pixelColor(p); };
-    const QColor fixedColour = m_grid->palette().color(QPalette::Button);
-    EXPECT_EQ(colourAt(cobIdHeader), fixedColour);
+    const auto colorAt = [&](QPoint p) { return m_grid->grab().toImage().pixelColor(p); };
+    const QColor fixedColor = m_grid->palette().color(QPalette::Button);
+    EXPECT_EQ(colorAt(cobIdHeader), fixedColor);
 
     m_grid->setFocus();
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(m_grid->currentCellPosition().y(), 41) << "the empty row after the table";
+    QTest::keyClick(m_grid, Qt::Key_Up);
     EXPECT_EQ(m_grid->currentCellPosition().y(), 40);
     EXPECT_GT(bar->value(), 0);
-    EXPECT_EQ(colourAt(cobIdHeader), fixedColour) << "the header row scrolled away";
+    EXPECT_EQ(colorAt(cobIdHeader), fixedColor) << "the header row scrolled away";
     const QRect lastRow = m_grid->visualRect(m_grid->model()->index(39, 2));
     EXPECT_TRUE(m_grid->viewport()->rect().contains(lastRow)) << "row 40 is out of sight";
 
@@ -444,6 +447,7 @@ TEST_P(PdoEditorDialogTest, LongTableScrollsUnderTheHeaderRow) {
 
     // A click on the header row while scrolled leaves the cursor where it is.
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_grid, Qt::Key_Up);
     QTest::mouseClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(75 + 10, 10));
     QTest::mouseDClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(75 + 10, 10));
     EXPECT_EQ(m_grid->currentCellPosition().y(), 40);
@@ -690,7 +694,7 @@ TEST_F(FaultyTableTest, EditorsDifferInCaptionBarAndButtons) {
         EXPECT_EQ(cancelButton->geometry(), e.cancelRect);
         EXPECT_EQ(ok()->text(), "OK");
         EXPECT_EQ(cancelButton->text(), "Cancel");
-        auto* panel = qobject_cast<ColourPanel*>(bar);
+        auto* panel = qobject_cast<ColorPanel*>(bar);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->bevelOuter(), e.barBevel);
         EXPECT_EQ(panel->color(), 0x00EDF7F8u);

@@ -1,10 +1,10 @@
 #include "platform/port_probe.h"
 #include "platform/process.h"
-#include "platform/serial_device_fake.h"
 #include "platform/system.h"
 #include "support/file_bytes.h"
 #include "support/gui/message_recorder.h"
 #include "support/gui/modal.h"
+#include "support/serial_device_fake.h"
 #include "support/temp_dir.h"
 #include "update/gui/update_dialog.h"
 #include "update/gui/update_progress.h"
@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace strovane::update {
@@ -56,8 +57,9 @@ protected:
         ws.programDir = "/opt/strovane";
         ws.workspaceRoot = "/opt/strovane";
         ws.masterDir = (master / "MASTER").string();
-        ws.projectDir = "/opt/strovane/PROJECTS/Line 1";
+        ws.projectDir = (master / "Line 1").string(); // with bin/, where updates are recorded
         std::filesystem::create_directory(ws.masterDir);
+        std::filesystem::create_directories(master / "Line 1" / "bin");
         testing::writeFile(firmwareFile(), "firmware");
         ports = {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", PortState::Present},
                  {"ttyUSB1", "/dev/ttyUSB1", "", PortState::InUse}};
@@ -68,10 +70,10 @@ protected:
             devices = fake.factory();
         m_dialog = std::make_unique<UpdateDialog>(
             messages, ws, [this] { return ports; }, std::move(devices),
-            [this](const std::string& n, const std::string& p, bool t, const std::vector<std::string>& a,
-                   const UpdaterLauncher::PollCallback& onPoll) {
-                starts.push_back({n, p, t, a});
-                return startProgram ? startProgram(n, p, t, a, onPoll) : WaitOutcome{};
+            [this](const platform::ProcessRequest& request, const UpdaterLauncher::PollCallback& onPoll,
+                   const UpdaterLauncher::StartedCallback& onStarted) {
+                starts.push_back({request.program, request.parameters, request.hidden, request.arguments});
+                return startProgram ? startProgram(request, onPoll, onStarted) : WaitOutcome{};
             });
         return *m_dialog;
     }
@@ -96,7 +98,7 @@ protected:
     testing::TempDir master; // holds MASTER with the firmware file
     workspace::Workspace ws;
     std::vector<PortInfo> ports;
-    platform::FakeSerialPort fake;
+    testing::FakeSerialPort fake;
     MessageRecorder messages;
     std::vector<StartCall> starts;
     UpdateDialog::StartProgram startProgram;
@@ -196,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false, false},
         // A port that opened but refused DTR stays open until the next Connect or the closing.
         ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", false, true}),
-    [](const ::testing::TestParamInfo<ConnectFailure>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<ConnectFailure>& tc) { return std::string(tc.param.label); });
 
 TEST_F(UpdateDialogTest, NextWithoutConnectRefuses) {
     UpdateDialog& d = dialog();
@@ -236,7 +238,7 @@ TEST_F(UpdateDialogTest, ConnectThenAnotherPortThenNextPassesTheNewPort) {
     EXPECT_FALSE(starts[0].hidden);
     EXPECT_EQ(starts[0].arguments,
               (std::vector<std::string>{device("ttyUSB1"), "FW", "FR", "PW", "PR", firmwareFile(),
-                                        inside(inside("/opt/strovane/PROJECTS/Line 1", "bin"), "")}));
+                                        inside(inside(ws.projectDir, "bin"), "")}));
     // Nothing further: still the options page, Execute can be pressed again.
     EXPECT_TRUE(d.optionsPage()->isVisible());
     click(d.executeButton());
@@ -274,7 +276,7 @@ TEST_F(UpdateDialogTest, OptionsKeepTheirStatesBetweenOpenings) {
     click(d.executeButton());
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].commandLine, device("ttyUSB0") + " NO FR PW NO \"" + firmwareFile() + "\" \"" +
-                                         inside(inside("/opt/strovane/PROJECTS/Line 1", "bin"), "") + "\"");
+                                         inside(inside(ws.projectDir, "bin"), "") + "\"");
 }
 
 TEST_F(UpdateDialogTest, ClosingReleasesThePortAndAnswersCancel) {
@@ -375,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"StillRunningAtTheLimit",
                     {WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}},
                     "Error!! The updater is still running after 150 s."}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<OutcomeCase>& tc) { return std::string(tc.param.label); });
 
 // The firmware file is needed by either firmware option; without it the updater is not started.
 TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
@@ -422,6 +424,76 @@ TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
                                     "Error!! The firmware file is not a file: " + firmwareFile())});
 }
 
+// Every Execute adds a line to bin/updates.csv, with update --json's status words.
+TEST_F(UpdateDialogTest, EveryExecuteIsRecordedInTheProject) {
+    const std::filesystem::path record = std::filesystem::path(ws.projectDir) / "bin" / "updates.csv";
+    testing::writeFile(std::filesystem::path(ws.projectDir) / "bin" / "bank.bin", "abc");
+    struct Case {
+        std::function<WaitOutcome()> run; // empty: no firmware file
+        std::string ending;               // the line from the status on
+    };
+    const Case cases[] = {
+        {[] {
+             return WaitOutcome{WaitResult::Ended, 0, 0, 1200, {}};
+         },
+         "ok,0,"},
+        {[] {
+             return WaitOutcome{WaitResult::Ended, 3, 0, 1200, {}};
+         },
+         "updater-failed,3,"},
+        {[] {
+             return WaitOutcome{WaitResult::Ended, 137, 9, 1200, {}};
+         },
+         "updater-failed,,9"},
+        {[] {
+             return WaitOutcome{WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}};
+         },
+         "timed-out,,"},
+        {[]() -> WaitOutcome { throw platform::ProcessStartError("Ser_40518_Update", "No such file"); },
+         "start-failed,,"},
+        {{}, "firmware-missing,,"},
+    };
+    std::vector<std::string> expected{"time,port,firmware,read_firmware,project,read_project,image_bytes,"
+                                      "image_sha256,status,exit_code,signal"};
+    for (const Case& c : cases) {
+        startProgram = [&](auto&&...) { return c.run(); };
+        if (!c.run)
+            std::filesystem::remove(firmwareFile());
+        UpdateDialog& d = dialog();
+        d.show();
+        option(d, "readProjectOption")->setChecked(false);
+        connectNextExecute(d);
+        expected.push_back("ttyUSB0,yes,yes,yes,no,3,"
+                           "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad," +
+                           c.ending + "\r");
+        d.close();
+    }
+    std::vector<std::string> lines = testing::readLines(record);
+    ASSERT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(lines[0], expected[0] + "\r");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        // The local time with its offset, then the rest.
+        EXPECT_EQ(lines[i].find_first_not_of("0123456789-T:+"), 25u) << lines[i];
+        EXPECT_EQ(lines[i].substr(26), expected[i]);
+    }
+}
+
+TEST_F(UpdateDialogTest, ARecordThatCannotBeWrittenIsToldAfterTheOutcome) {
+    std::filesystem::create_directories(std::filesystem::path(ws.projectDir) / "bin" / "updates.csv");
+    UpdateDialog& d = dialog();
+    d.show();
+    connectNextExecute(d);
+    ASSERT_EQ(starts.size(), 1u) << "the update is not held back";
+    auto* notice = d.findChild<QLabel*>("outcomeNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().startsWith("Device updated at ")) << "the outcome stays on the page";
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, "Error! The update is not recorded in bin/updates.csv.");
+    EXPECT_NE(messages.boxes[0].detail.toStdString().find("updates.csv: the update is not recorded: "),
+              std::string::npos)
+        << messages.boxes[0].detail.toStdString();
+}
+
 // ---- Execute with the test updater beside a stand-in executable folder. ----
 
 class UpdateDialogExecute : public UpdateDialogTest {
@@ -433,22 +505,26 @@ protected:
         ws.masterDir = (dir / "MASTER").string();
         ws.projectDir = (dir / "PROJECTS" / "Line 1").string();
         std::filesystem::create_directory(ws.masterDir);
+        std::filesystem::create_directories(dir / "PROJECTS" / "Line 1" / "bin");
         testing::writeFile(firmwareFile(), "firmware");
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_LOG", (dir / "args.txt").string());
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "300");
-        startProgram = [this](const std::string& n, const std::string& p, bool t,
-                              const std::vector<std::string>& a,
-                              const UpdaterLauncher::PollCallback& onPoll) {
-            return UpdaterLauncher().startAndWait(n, p, t, a, [&](std::uint32_t ms) {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (modal && modal->objectName() == "updateProgress")
-                    ++progressPolls;
-                if (!clickedDuringWait) {
-                    clickedDuringWait = true;
-                    click(m_dialog->executeButton()); // input is discarded while the updater runs
-                }
-                onPoll(ms);
-            });
+        startProgram = [this](const platform::ProcessRequest& request,
+                              const UpdaterLauncher::PollCallback& onPoll,
+                              const UpdaterLauncher::StartedCallback& onStarted) {
+            return UpdaterLauncher().startAndWait(
+                request,
+                [&](std::uint32_t ms) {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (modal && modal->objectName() == "updateProgress")
+                        ++progressPolls;
+                    if (!clickedDuringWait) {
+                        clickedDuringWait = true;
+                        click(m_dialog->executeButton()); // input is discarded while the updater runs
+                    }
+                    onPoll(ms);
+                },
+                onStarted);
         };
     }
     void TearDown() override {
@@ -500,13 +576,16 @@ TEST_F(UpdateDialogExecute, ARequestDuringTheWaitIsHeldUntilTheUpdaterEnds) {
     int runs = 0;
     bool ranDuringWait = false;
     const auto inner = startProgram;
-    startProgram = [&](const std::string& n, const std::string& p, bool t, const std::vector<std::string>& a,
-                       const UpdaterLauncher::PollCallback& onPoll) {
-        return inner(n, p, t, a, [&](std::uint32_t ms) {
-            whenUpdaterIdle([&] { ++runs; }); // e.g. a termination request from the system
-            onPoll(ms);
-            ranDuringWait = ranDuringWait || runs > 0 || !updaterWaitRunning();
-        });
+    startProgram = [&](const platform::ProcessRequest& request, const UpdaterLauncher::PollCallback& onPoll,
+                       const UpdaterLauncher::StartedCallback& onStarted) {
+        return inner(
+            request,
+            [&](std::uint32_t ms) {
+                whenUpdaterIdle([&] { ++runs; }); // e.g. a termination request from the system
+                onPoll(ms);
+                ranDuringWait = ranDuringWait || runs > 0 || !updaterWaitRunning();
+            },
+            onStarted);
     };
     UpdateDialog& d = dialog();
     d.show();
