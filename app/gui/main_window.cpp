@@ -3,6 +3,7 @@
 #include "editors/gui/document_dialog.h"
 #include "platform/path_text.h"
 #include "project/save_target.h"
+#include "update/update_lock.h"
 #include "widgets/gui/click_label.h"
 #include "widgets/gui/form_controls.h"
 #include "widgets/gui/message_boxes.h"
@@ -184,6 +185,12 @@ void MainWindow::updateDevice() {
         m_messages.error(QString::fromStdString(*refusal));
         return;
     }
+    // bank.bin is not rewritten while an updater started from this workspace may still read it.
+    update::UpdateLock lock(platform::pathFromUtf8(m_workspace.workspaceRoot));
+    if (lock.acquire({}) != update::UpdateLock::Result::Held) {
+        m_messages.error(QString::fromStdString(lock.message()));
+        return;
+    }
     try {
         m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
                                        platform::pathFromUtf8(m_workspace.receivePdoFile),
@@ -194,6 +201,7 @@ void MainWindow::updateDevice() {
         m_messages.error(QString::fromUtf8(e.what()));
         return;
     }
+    lock.release();
     if (m_dialogs.updateDevice)
         m_dialogs.updateDevice->exec();
 }
