@@ -2,6 +2,7 @@
 
 #include "platform/durable_file.h"
 #include "platform/path_text.h"
+#include "project/save_target.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -19,30 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// As many links as the system itself follows before it reports a loop.
-constexpr int kMaxLinkHops = 40;
-
 [[noreturn]] void fail(int err, const fs::path& path) {
     throw std::system_error(err, std::generic_category(), platform::utf8FromPath(path));
 }
 
 [[noreturn]] void fail(const std::error_code& ec, const fs::path& path) {
     throw std::system_error(ec, platform::utf8FromPath(path));
-}
-
-// Names that stand for one of the process's open streams: reopening them must not replace
-// whatever the stream leads to (a pipe, a terminal, a file the shell opened).
-bool isStreamAlias(const fs::path& path) {
-    const std::string p = path.lexically_normal().generic_string();
-    if (p == "/dev/stdout" || p == "/dev/stderr" || p == "/dev/stdin")
-        return true;
-    if (p.rfind("/dev/fd/", 0) == 0)
-        return true;
-    if (p.rfind("/proc/", 0) == 0) {
-        const std::size_t fd = p.find("/fd/");
-        return fd != std::string::npos && p.find('/', fd + 4) == std::string::npos;
-    }
-    return false;
 }
 
 // Refuses a target that a plain write would refuse. Root may write to a read-only file, so
@@ -186,42 +169,16 @@ void removeAbandonedTemporaries(const fs::path& target) {
 }
 
 void writeFileAtomically(const fs::path& target, std::string_view bytes) {
-    fs::path path = target;
-    for (int hops = 0;; ++hops) {
-        if (isStreamAlias(path))
-            return writeThrough(path, target, bytes);
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(path, ec);
-        if (status.type() == fs::file_type::not_found)
-            return replaceRegular(path, target, bytes, false, status);
-        if (ec)
-            fail(ec, target);
-        switch (status.type()) {
-        case fs::file_type::symlink: {
-            if (hops == kMaxLinkHops)
-                fail(ELOOP, target);
-            const fs::path link = fs::read_symlink(path, ec);
-            if (ec)
-                fail(ec, target);
-            path = link.is_absolute() ? link : path.parent_path() / link;
-            continue;
-        }
-        case fs::file_type::regular:
-            return replaceRegular(path, target, bytes, true, status);
-        case fs::file_type::character:
-        case fs::file_type::block:
-        case fs::file_type::fifo:
-            return writeThrough(path, target, bytes);
-        case fs::file_type::directory:
-            fail(EISDIR, target);
-        case fs::file_type::socket:
-            throw std::system_error(std::make_error_code(std::errc::operation_not_supported),
-                                    platform::utf8FromPath(target) + ": a socket, not a file");
-        default:
-            throw std::system_error(std::make_error_code(std::errc::operation_not_supported),
-                                    platform::utf8FromPath(target) + ": not a file that can be written");
-        }
+    const SaveTarget t = resolveSaveTarget(target);
+    switch (t.kind) {
+    case SaveTarget::Kind::Replace:
+        return replaceRegular(t.path, target, bytes, t.status.type() != fs::file_type::not_found, t.status);
+    case SaveTarget::Kind::WriteThrough:
+        return writeThrough(t.path, target, bytes);
+    case SaveTarget::Kind::Refused:
+        break;
     }
+    throw std::system_error(t.error, t.what);
 }
 
 } // namespace strovane::project

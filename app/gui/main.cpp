@@ -108,10 +108,12 @@ int main(int argc, char** argv) {
     // Asked to end (logout, kill): close as the user would, so the settings are written.
     if (terminationFd >= 0) {
         auto* notifier = new QSocketNotifier(terminationFd, QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        strovane::app::MainWindow* mainWindow = windows.mainWindow.get();
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier, mainWindow] {
             notifier->setEnabled(false);
             // During the wait for the updater the request is held and carried out when it ends.
-            strovane::update::whenUpdaterIdle([] { QApplication::closeAllWindows(); });
+            // An editor's unsaved edits are dropped without a question, which could not be answered.
+            strovane::update::whenUpdaterIdle([mainWindow] { mainWindow->closeWithoutQuestions(); });
         });
     }
 
