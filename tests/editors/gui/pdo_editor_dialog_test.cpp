@@ -274,7 +274,7 @@ TEST_P(PdoEditorDialogTest, TextAfterAnEmptyCobIdIsRefused) {
         EXPECT_EQ(m_grid->currentCellPosition().y(), c.emptyRow);
         EXPECT_EQ(m_grid->currentCellPosition().x(), 1);
         EXPECT_EQ(QApplication::focusWidget(), m_grid);
-        m_dialog->reject();
+        m_dialog->dropEditsAndClose();
     }
 }
 
@@ -420,6 +420,7 @@ TEST_P(PdoEditorDialogTest, CancelAndCloseBoxWriteNothing) {
     for (bool closeBox : {false, true}) {
         open();
         typeRow(1, {"5", "5", "changed"});
+        m_messages.answers = {true}; // yes, exit without saving
         if (closeBox)
             m_dialog->close();
         else
@@ -431,7 +432,8 @@ TEST_P(PdoEditorDialogTest, CancelAndCloseBoxWriteNothing) {
         EXPECT_EQ(gridRow(1), QStringList({"1", "0x181", "8", "a"}));
         m_dialog->reject();
     }
-    EXPECT_TRUE(m_messages.boxes.empty());
+    EXPECT_EQ(m_messages.texts(), QStringList({"Do you want to exit without saving changes?",
+                                               "Do you want to exit without saving changes?"}));
 }
 
 TEST_P(PdoEditorDialogTest, MalformedDocumentIsReportedAndTheTableIsEmpty) {
@@ -630,9 +632,10 @@ TEST_F(FaultyTableTest, EditorsDifferInCaptionBarAndButtons) {
             EXPECT_EQ(hover->fontColor(), e.captionColor);
             EXPECT_EQ(hover->buttonStyle(), strovane::widgets::HoverButtonStyle::Encarta);
         }
-        // Only Cancel ends the dialog by itself; OK validates and saves first.
+        // Neither ends the dialog by itself: OK validates and saves first, Cancel asks first when
+        // there are unsaved edits.
         EXPECT_EQ(qobject_cast<HoverButton*>(ok())->modalResult(), 0);
-        EXPECT_EQ(qobject_cast<HoverButton*>(cancelButton)->modalResult(), 2);
+        EXPECT_EQ(qobject_cast<HoverButton*>(cancelButton)->modalResult(), 0);
     }
 }
 
