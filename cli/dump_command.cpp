@@ -1,6 +1,7 @@
 #include "cli/dump_command.h"
 
 #include "cli/command.h"
+#include "cli/image_file.h"
 #include "cli/json.h"
 #include "platform/path_text.h"
 #include "project/config_image.h"
@@ -147,24 +148,11 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::optional<std::string> file = parsed.positional("FILE");
     const bool json = parsed.has("json");
 
-    // An image never exceeds the composer's buffer: read one byte more than that at most, so
-    // an endless input (a device, a pipe) is refused without reading it all.
-    constexpr std::size_t kLimit = project::ConfigImage::kBufferSize;
     std::string raw;
     try {
-        raw = project::readAtMost(platform::pathFromUtf8(*file), kLimit);
-    } catch (const project::FileReadError& e) {
+        raw = readImageFile(*file);
+    } catch (const std::runtime_error& e) {
         return failure(err, e.what());
-    }
-    if (raw.size() > kLimit) {
-        std::error_code ec;
-        const std::filesystem::path path = platform::pathFromUtf8(*file);
-        const std::uintmax_t size =
-            std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-        return failure(
-            err, *file + ": " +
-                     (size > kLimit && !ec ? std::to_string(size) : "more than " + std::to_string(kLimit)) +
-                     " bytes; a configuration image holds at most " + std::to_string(kLimit));
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
     try {

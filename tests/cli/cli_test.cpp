@@ -190,6 +190,9 @@ TEST_F(CliTest, HelpOnEveryCommand) {
         {{"ports", "--help"}, "Usage: strovane-cli ports [--json]\n"},
         {{"update", "--help"}, "Usage: strovane-cli update PROJECT_DIR --port NAME [OPTIONS]\n"},
         {{"workspace", "--help"}, "Usage: strovane-cli workspace [--workspace DIR] [--json]\n"},
+        {{"new", "--help"}, "Usage: strovane-cli new NAME [--workspace DIR] [--from PROJECT_DIR]\n"},
+        {{"set", "--help"}, "Usage: strovane-cli set PROJECT_DIR [OPTIONS]\n"},
+        {{"diff", "--help"}, "Usage: strovane-cli diff A B [--json]\n"},
     };
     for (const auto& [args, usage] : cases) {
         const CliRun r = run(args);
@@ -203,7 +206,8 @@ TEST_F(CliTest, HelpOnEveryCommand) {
         }
     }
     const CliRun top = run({"--help"});
-    for (const char* command : {"compose", "dump", "check", "ports", "update", "workspace"})
+    for (const char* command :
+         {"new", "set", "diff", "compose", "dump", "check", "ports", "update", "workspace"})
         EXPECT_NE(top.out.find("  " + std::string(command) + " "), std::string::npos) << command;
     EXPECT_FALSE(fs::exists(bank())); // help composes nothing
 }

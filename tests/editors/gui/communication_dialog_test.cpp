@@ -238,16 +238,25 @@ TEST_F(CommunicationDialogTest, EachKindOfControlCountsAsAChange) {
         ASSERT_FALSE(m_dialog.hasChanges());
         change();
         EXPECT_TRUE(m_dialog.hasChanges());
-        m_dialog.reject();
+        m_dialog.dropEditsAndClose();
     }
 }
 
-TEST_F(CommunicationDialogTest, CloseBoxClosesWithCancelWithoutAsking) {
+TEST_F(CommunicationDialogTest, CloseBoxAsksLikeCancelOnceSomethingChanged) {
     open();
-    typeInto(edit("nodeIdEdit"), "77");
     m_dialog.close();
     EXPECT_EQ(m_dialog.result(), 2);
     EXPECT_TRUE(m_messages.boxes.empty());
+
+    open();
+    typeInto(edit("nodeIdEdit"), "77");
+    m_dialog.close();
+    EXPECT_EQ(m_messages.texts(), QStringList{kExitQuestion});
+    EXPECT_TRUE(m_dialog.isVisible());
+    m_messages.answers = {true};
+    m_dialog.close();
+    EXPECT_EQ(m_dialog.result(), 2);
+    EXPECT_FALSE(m_dialog.isVisible());
     EXPECT_FALSE(exists(m_workspace.parGenFile()));
 }
 

@@ -1,3 +1,4 @@
+#include "platform/path_text.h"
 #include "platform/port_probe.h"
 #include "platform/process.h"
 #include "platform/system.h"
@@ -9,6 +10,7 @@
 #include "update/gui/update_dialog.h"
 #include "update/gui/update_progress.h"
 #include "update/serial_port.h"
+#include "update/update_lock.h"
 #include "widgets/gui/image_check_box.h"
 #include "workspace/workspace.h"
 
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <system_error>
 
 namespace strovane::update {
 
@@ -159,7 +162,6 @@ struct ConnectFailure {
     platform::SysError openError;
     platform::SysError escapeError;
     const char* detailStart;
-    bool permissionHint;
     bool leftOpen;
 };
 
@@ -178,9 +180,12 @@ TEST_P(ConnectFails, ShowsTheComponentsMessage) {
     EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
     EXPECT_EQ(messages.boxes[0].text, "Error!! Com Port cannot be open.");
     EXPECT_TRUE(messages.boxes[0].detail.startsWith(c.detailStart)) << messages.boxes[0].detail.toStdString();
-    // The group to join is Linux's hint; Windows has none.
-    EXPECT_EQ(messages.boxes[0].detail.contains("dialout"), c.permissionHint && !platform::kWindows)
+    // The reason in words, as strovane-cli gives it; no group to join for a device that is not there.
+    const int code = c.openError ? c.openError : c.escapeError;
+    EXPECT_TRUE(
+        messages.boxes[0].detail.contains(QString::fromStdString(std::system_category().message(code))))
         << messages.boxes[0].detail.toStdString();
+    EXPECT_FALSE(messages.boxes[0].detail.contains("group")) << messages.boxes[0].detail.toStdString();
     EXPECT_EQ(fake.isOpen(), c.leftOpen);
     EXPECT_EQ(d.focusWidget(), d.portList()) << "another port can be picked at once";
     // Next still refuses.
@@ -193,12 +198,11 @@ TEST_P(ConnectFails, ShowsTheComponentsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectFails,
     ::testing::Values(
-        ConnectFailure{"Missing", ENOENT, 0, "Error accessing specified device (Error: 2) ", false, false},
-        ConnectFailure{"NoPermission", EACCES, 0, "Error accessing specified device (Error: 13) ", true,
-                       false},
-        ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false, false},
+        ConnectFailure{"Missing", ENOENT, 0, "Error accessing specified device (Error: 2) ", false},
+        ConnectFailure{"NoPermission", EACCES, 0, "Error accessing specified device (Error: 13) ", false},
+        ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false},
         // A port that opened but refused DTR stays open until the next Connect or the closing.
-        ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", false, true}),
+        ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", true}),
     [](const ::testing::TestParamInfo<ConnectFailure>& tc) { return std::string(tc.param.label); });
 
 TEST_F(UpdateDialogTest, NextWithoutConnectRefuses) {
@@ -243,6 +247,48 @@ TEST_F(UpdateDialogTest, ConnectThenAnotherPortThenNextPassesTheNewPort) {
     EXPECT_TRUE(d.optionsPage()->isVisible());
     click(d.executeButton());
     EXPECT_EQ(starts.size(), 2u);
+}
+
+// One update at a time per workspace: while strovane-cli updates, or while an updater this dialog
+// left running at the limit still runs, Execute says which port is busy and since when.
+TEST_F(UpdateDialogTest, ExecuteStartsNoSecondUpdaterFromTheWorkspace) {
+    UpdateDialog& d = dialog();
+    d.show();
+    {
+        UpdateLock other(platform::pathFromUtf8(ws.workspaceRoot())); // strovane-cli, say
+        ASSERT_EQ(other.acquire("ttyUSB1"), UpdateLock::Result::Held) << other.message();
+        connectNextExecute(d);
+        EXPECT_TRUE(starts.empty());
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
+        EXPECT_TRUE(
+            messages.boxes[0].text.startsWith("Error!! An update is already running through ttyUSB1 since "))
+            << messages.boxes[0].text.toStdString();
+    }
+
+    // The updater outlives the wait: the next Execute waits for its end.
+    messages.clear();
+    platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "1500");
+    const std::unique_ptr<platform::ChildProcess> updater =
+        platform::systemProcessStarter().start({STROVANE_FAKE_UPDATER, {}, {}, false, {}});
+    platform::unsetEnvironmentVariable("STROVANE_FAKE_UPDATER_MS");
+    startProgram = [&](const platform::ProcessRequest&, const UpdaterLauncher::PollCallback&,
+                       const UpdaterLauncher::StartedCallback& onStarted) {
+        onStarted(updater->processId());
+        return WaitOutcome{WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}};
+    };
+    click(d.executeButton());
+    ASSERT_EQ(starts.size(), 1u);
+    click(d.executeButton());
+    EXPECT_EQ(starts.size(), 1u) << "a second updater started while the first runs";
+    ASSERT_EQ(messages.boxes.size(), 2u) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(messages.boxes[1].text.endsWith(
+        QStringLiteral(" (updater process %1).").arg(QString::number(updater->processId()))))
+        << messages.boxes[1].text.toStdString();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updater->exitCode() != platform::kStillActive; }, 20000));
+    click(d.executeButton());
+    EXPECT_EQ(starts.size(), 2u) << "free again once the updater has ended";
 }
 
 TEST_F(UpdateDialogTest, RefreshSelectsTheFirstPortAndKeepsTheConnection) {
