@@ -9,6 +9,7 @@
 #include "project/pdo_checks.h"
 #include "project/pdo_document.h"
 #include "widgets/gui/message_boxes.h"
+#include "workspace/project_folders.h"
 #include "workspace/workspace.h"
 
 #include <QAbstractButton>
@@ -39,17 +40,15 @@ struct Project {
     QTemporaryDir dir;
     workspace::Workspace ws;
     explicit Project(int receiveRows = 10) {
-        ws.projectDir = dir.path().toStdString();
-        ws.parGenFile = ws.projectDir + "/ParGen.xml";
-        ws.receivePdoFile = ws.projectDir + "/RPDOs.xml";
-        ws.transmitPdoFile = ws.projectDir + "/TPDOs.xml";
+        ws.startUp(dir.path().toStdString());
+        workspace::createProject(ws, "Bench");
         std::vector<project::PdoRow> rows;
         for (int i = 0; i < receiveRows; ++i)
             rows.push_back(
                 {"0x" + std::to_string(181 + i % 500), "8", "Mnemonic of entry " + std::to_string(i + 1)});
-        project::writePdoTable(ws.receivePdoFile, project::kReceiveRoot, rows);
+        project::writePdoTable(ws.receivePdoFile(), project::kReceiveRoot, rows);
         project::ParGenValues values;
-        project::writeParGen(ws.parGenFile, values);
+        project::writeParGen(ws.parGenFile(), values);
     }
 };
 
@@ -105,7 +104,7 @@ void BM_OkReceiveEditorLargeTable(benchmark::State& state) {
         dialog.okButton()->click();
     }
     if (boxes.count != 0 || dialog.result() != 1 ||
-        project::readPdoTableForEditor(p.ws.receivePdoFile).rows.size() != kLargeTable)
+        project::readPdoTableForEditor(p.ws.receivePdoFile()).rows.size() != kLargeTable)
         state.SkipWithError("OK did not save every row");
 }
 BENCHMARK(BM_OkReceiveEditorLargeTable)->Unit(benchmark::kMillisecond);
@@ -121,7 +120,7 @@ void BM_PasteAndSaveLargestTable(benchmark::State& state) {
     QGuiApplication::clipboard()->setText(text);
     for (auto _ : state) {
         state.PauseTiming();
-        project::writePdoTable(p.ws.receivePdoFile, project::kReceiveRoot, {});
+        project::writePdoTable(p.ws.receivePdoFile(), project::kReceiveRoot, {});
         dialog.show();
         dialog.grid()->setCurrentCellPosition(1, 1);
         state.ResumeTiming();
@@ -129,7 +128,7 @@ void BM_PasteAndSaveLargestTable(benchmark::State& state) {
         dialog.okButton()->click();
     }
     if (boxes.count != 0 || dialog.result() != 1 ||
-        project::readPdoTableForEditor(p.ws.receivePdoFile).rows.size() != project::kPdoTableMaxRows)
+        project::readPdoTableForEditor(p.ws.receivePdoFile()).rows.size() != project::kPdoTableMaxRows)
         state.SkipWithError("the pasted rows were not saved");
 }
 BENCHMARK(BM_PasteAndSaveLargestTable)->Unit(benchmark::kMillisecond);
