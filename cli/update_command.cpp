@@ -14,6 +14,7 @@
 #include "update/update_record.h"
 #include "update/update_status.h"
 #include "update/updater_command.h"
+#include "workspace/workspace.h"
 #include "workspace/workspace_location.h"
 
 #include <optional>
@@ -299,7 +300,7 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     r.projectDir = absoluteFolder(req.project);
     r.workspaceRoot = platform::utf8FromPath(location->folder);
     r.device = platform::devicePath(req.port);
-    const std::string masterDir = platform::utf8FromPath(location->folder / "MASTER");
+    const std::string masterDir = platform::utf8FromPath(workspace::masterFolder(location->folder));
     r.request = update::updaterRequest(r.workspaceRoot, req.port, req.options, masterDir, r.projectDir);
     // The updater's output is kept beside bank.bin: it never mixes into this program's output, and
     // an updater left running holds no pipe of whoever reads that output.

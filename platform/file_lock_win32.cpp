@@ -1,9 +1,10 @@
 #include "platform/file_error_win32.h"
 #include "platform/file_lock.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <ctime>
-#include <windows.h>
 
 namespace strovane::platform {
 

@@ -135,8 +135,8 @@ NewProjectResult createProject(Workspace& ws, const std::string& name, std::stri
         return NewProjectResult::InvalidName;
     // PROJECTS may be missing (it could not be made at start-up, or was removed since): make it
     // now, and when that fails too, say which folder and why rather than blaming the name.
-    const bool madeProjects = !fs::is_directory(platform::pathFromUtf8(ws.projectsDir), ec);
-    if (std::string problem = createFolderIfMissing(ws.projectsDir, true); !problem.empty()) {
+    const bool madeProjects = !fs::is_directory(platform::pathFromUtf8(ws.projectsDir()), ec);
+    if (std::string problem = createFolderIfMissing(ws.projectsDir(), true); !problem.empty()) {
         if (failure)
             *failure = std::move(problem);
         return NewProjectResult::CreateFailed;

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSessionManager>
+#include <QTimer>
 #include <iostream>
 
 namespace strovane::app {
@@ -125,21 +126,35 @@ MainWindow::MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& m
 
 void MainWindow::startUp(const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir) {
     const std::vector<std::string> problems = m_workspace.startUp(exeDir, workspaceDir);
-    if (!m_workspace.folderProblem.empty())
-        m_messages.error(QString::fromStdString(m_workspace.folderProblem),
+    if (!m_workspace.folderProblem().empty())
+        m_messages.error(QString::fromStdString(m_workspace.folderProblem()),
                          QStringLiteral("Projects cannot be created or opened there. Start Strovane with "
                                         "--workspace DIR to use another folder."));
-    if (!m_workspace.writeProblem.empty())
-        m_messages.error(
-            QString::fromStdString(m_workspace.writeProblem),
-            QStringLiteral("Projects cannot be created or saved there, and the last project is not "
-                           "remembered. Start Strovane with --workspace DIR to use another folder."));
     for (const std::string& problem : problems)
         m_messages.error(
             QString::fromUtf8(problem),
             QStringLiteral("The last project is not reopened; the settings file is written anew when "
                            "Strovane closes."));
     updateTitle();
+    // Whether the workspace takes new files is found out once the window has been painted: the
+    // probe files cost the start, and the answer is wanted before the first save, not before the
+    // window.
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_writeCheckQueued)
+        return;
+    m_writeCheckQueued = true;
+    QTimer::singleShot(0, this, &MainWindow::checkWorkspaceWritable);
+}
+
+void MainWindow::checkWorkspaceWritable() {
+    if (!m_workspace.checkWritable().empty())
+        m_messages.error(
+            QString::fromStdString(m_workspace.writeProblem()),
+            QStringLiteral("Projects cannot be created or saved there, and the last project is not "
+                           "remembered. Start Strovane with --workspace DIR to use another folder."));
 }
 
 void MainWindow::updateTitle() {
@@ -181,21 +196,21 @@ void MainWindow::updateDevice() {
     // A FIFO or device at bank.bin's place would hold the window in open() until another program
     // reads it: refused before anything is composed.
     if (const auto refusal = project::unsafeTargetMessage(
-            project::bankBinPath(platform::pathFromUtf8(m_workspace.projectDir)))) {
+            project::bankBinPath(platform::pathFromUtf8(m_workspace.projectDir())))) {
         m_messages.error(QString::fromStdString(*refusal));
         return;
     }
     // bank.bin is not rewritten while an updater started from this workspace may still read it.
-    update::UpdateLock lock(platform::pathFromUtf8(m_workspace.workspaceRoot));
+    update::UpdateLock lock(platform::pathFromUtf8(m_workspace.workspaceRoot()));
     if (lock.acquire({}) != update::UpdateLock::Result::Held) {
         m_messages.error(QString::fromStdString(lock.message()));
         return;
     }
     try {
-        m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
-                                       platform::pathFromUtf8(m_workspace.receivePdoFile),
-                                       platform::pathFromUtf8(m_workspace.transmitPdoFile)},
-                                      platform::pathFromUtf8(m_workspace.projectDir));
+        m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile()),
+                                       platform::pathFromUtf8(m_workspace.receivePdoFile()),
+                                       platform::pathFromUtf8(m_workspace.transmitPdoFile())},
+                                      platform::pathFromUtf8(m_workspace.projectDir()));
     } catch (const std::exception& e) {
         // Nothing stale reaches the device: bank.bin is kept whole and the update dialog stays closed.
         m_messages.error(QString::fromUtf8(e.what()));

@@ -22,7 +22,7 @@ namespace strovane::editors {
 class DocumentDialog;
 }
 namespace strovane::workspace {
-struct Workspace;
+class Workspace;
 class NewProjectDialog;
 class OpenProjectDialog;
 } // namespace strovane::workspace
@@ -69,6 +69,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The step buttons' actions.
@@ -83,6 +84,8 @@ private:
     void openWebsite();
 
     void startUp(const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir);
+    // Whether the workspace takes new files, told in an error box when it does not.
+    void checkWorkspaceWritable();
     void saveOnClose();
     void updateTitle();
     bool projectOpenOrSaySo();
@@ -106,6 +109,7 @@ private:
     QAbstractButton* m_transmitPdoButton;
     QAbstractButton* m_updateDeviceButton;
     widgets::ClickLabel* m_websiteLink;
+    bool m_writeCheckQueued = false;
 };
 
 } // namespace strovane::app

@@ -165,7 +165,7 @@ void CommunicationDialog::showEvent(QShowEvent* event) {
 }
 
 void CommunicationDialog::loadValues() {
-    const std::filesystem::path path = platform::pathFromUtf8(m_workspace.parGenFile);
+    const std::filesystem::path path = platform::pathFromUtf8(m_workspace.parGenFile());
     beginReading(path);
     try {
         showValues(project::readParGenForDialog(path));
@@ -228,7 +228,7 @@ bool CommunicationDialog::validate() {
 void CommunicationDialog::save() {
     if (!validate())
         return;
-    const std::filesystem::path path = platform::pathFromUtf8(m_workspace.parGenFile);
+    const std::filesystem::path path = platform::pathFromUtf8(m_workspace.parGenFile());
     if (!mayReplace(path, "the values shown here"))
         return;
     try {

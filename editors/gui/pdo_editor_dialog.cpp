@@ -89,8 +89,8 @@ void PdoEditorDialog::showEvent(QShowEvent* event) {
 }
 
 const std::string& PdoEditorDialog::documentPath() const {
-    return m_layout.kind == project::PdoTableKind::Receive ? m_workspace.receivePdoFile
-                                                           : m_workspace.transmitPdoFile;
+    return m_layout.kind == project::PdoTableKind::Receive ? m_workspace.receivePdoFile()
+                                                           : m_workspace.transmitPdoFile();
 }
 
 void PdoEditorDialog::loadTable() {

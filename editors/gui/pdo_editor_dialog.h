@@ -12,7 +12,7 @@ namespace strovane::widgets {
 class MessageBoxes;
 }
 namespace strovane::workspace {
-struct Workspace;
+class Workspace;
 }
 
 namespace strovane::editors {

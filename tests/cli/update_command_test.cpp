@@ -499,5 +499,6 @@ TEST_F(UpdateCommandTest, TemporaryFilesOfAKilledUpdatesLogAreRemoved) {
     for (const auto& e : fs::directory_iterator(m_project / "bin"))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".updater.log.notes", "bank.bin", "updater.log"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".updater.log.notes", "bank.bin", "updater.log", "updates.csv"}));
 }

@@ -222,11 +222,10 @@ TEST_P(NewProjectPowerCutTest, NewProjectFolderIsOnTheDiskAfterTheCut) {
     Mount disk(image, dir / "disk", fsys.mountOptions);
     if (!disk.mounted())
         GTEST_SKIP() << "the system refused to mount a loop device (" << fsys.mountOptions << ")";
-    fs::create_directory(dir / "disk" / "PROJECTS");
+    strovane::workspace::Workspace ws;
+    ws.startUp(dir / "disk"); // makes PROJECTS there
     syncFileSystem(dir / "disk");
 
-    strovane::workspace::Workspace ws;
-    ws.projectsDir = (dir / "disk" / "PROJECTS").string();
     ASSERT_EQ(strovane::workspace::createProject(ws, "Line1"),
               strovane::workspace::NewProjectResult::Created);
     copyImage(image, dir / "cut.img");

@@ -282,10 +282,10 @@ void UpdateDialog::executeUpdate() {
     m_outcomeNotice->hide();
     const UpdateOptions opts = options();
     const std::string port = selectedPort();
-    const std::filesystem::path projectDir = platform::pathFromUtf8(m_workspace.projectDir);
+    const std::filesystem::path projectDir = platform::pathFromUtf8(m_workspace.projectDir());
     UpdateRecord record{
         platform::localTimeNow(), port, opts, imageFingerprintOf(project::bankBinPath(projectDir)), {}, {}};
-    if (const std::string problem = firmwareFileProblem(opts, m_workspace.masterDir); !problem.empty()) {
+    if (const std::string problem = firmwareFileProblem(opts, m_workspace.masterDir()); !problem.empty()) {
         m_messages.error(QString::fromStdString(problem));
         record.status = kStatusFirmwareMissing;
         recordUpdate(record);
@@ -293,7 +293,7 @@ void UpdateDialog::executeUpdate() {
     }
     // One update at a time per workspace, from this program or strovane-cli: held until the
     // updater has ended, or kept by the record of an updater left running at the limit.
-    UpdateLock lock(platform::pathFromUtf8(m_workspace.workspaceRoot));
+    UpdateLock lock(platform::pathFromUtf8(m_workspace.workspaceRoot()));
     if (const UpdateLock::Result locked = lock.acquire(port); locked != UpdateLock::Result::Held) {
         m_messages.error(QString::fromStdString(lock.message()));
         record.status =
@@ -301,8 +301,8 @@ void UpdateDialog::executeUpdate() {
         recordUpdate(record);
         return;
     }
-    const platform::ProcessRequest request =
-        updaterRequest(m_workspace.workspaceRoot, port, opts, m_workspace.masterDir, m_workspace.projectDir);
+    const platform::ProcessRequest request = updaterRequest(
+        m_workspace.workspaceRoot(), port, opts, m_workspace.masterDir(), m_workspace.projectDir());
     WaitOutcome outcome;
     try {
         runWithProgress(QString::fromStdString(port), this, [&](const UpdaterLauncher::PollCallback& onPoll) {
@@ -326,7 +326,7 @@ void UpdateDialog::executeUpdate() {
 void UpdateDialog::recordUpdate(const UpdateRecord& record) {
     // Told after the outcome, which stays on the page.
     if (const std::optional<std::string> problem =
-            appendUpdateRecord(platform::pathFromUtf8(m_workspace.projectDir), record))
+            appendUpdateRecord(platform::pathFromUtf8(m_workspace.projectDir()), record))
         m_messages.error(QStringLiteral("Error! The update is not recorded in bin/updates.csv."),
                          QString::fromStdString(*problem));
 }

@@ -284,7 +284,7 @@ TEST_F(MainWindowTest, AFolderNameThatIsNotUtf8ReadsInTheTitleAsInTheList) {
         click(child<QAbstractButton>(w, "okButton"));
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
-    EXPECT_EQ(ws.projectName, name);
+    EXPECT_EQ(ws.projectName(), name);
     EXPECT_EQ(main->windowTitle(), kNoProjectTitle + QString::fromUtf8("caf\u00E9"));
 }
 
@@ -307,8 +307,8 @@ TEST_F(MainWindowTest, OpenProjectPreselectsAndAdopts) {
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
     EXPECT_EQ(main->windowTitle(), kNoProjectTitle + "gamma");
-    EXPECT_EQ(ws.projectDir, (dir / "PROJECTS" / "gamma").string());
-    EXPECT_EQ(ws.parGenFile, (dir / "PROJECTS" / "gamma" / "ParGen.xml").string());
+    EXPECT_EQ(ws.projectDir(), (dir / "PROJECTS" / "gamma").string());
+    EXPECT_EQ(ws.parGenFile(), (dir / "PROJECTS" / "gamma" / "ParGen.xml").string());
 
     // Cancel changes nothing, even after moving the selection.
     onNextModal([&](QWidget* w) {
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, OpenProjectPreselectsAndAdopts) {
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
     EXPECT_EQ(main->windowTitle(), kNoProjectTitle + "gamma");
-    EXPECT_EQ(ws.projectName, "gamma");
+    EXPECT_EQ(ws.projectName(), "gamma");
 }
 
 TEST_F(MainWindowTest, OpenProjectPrefersTheExactName) {
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, OpenProjectPrefersTheExactName) {
         click(child<QAbstractButton>(w, "okButton"));
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
-    EXPECT_EQ(ws.projectDir, (dir / "PROJECTS" / "alpha").string());
+    EXPECT_EQ(ws.projectDir(), (dir / "PROJECTS" / "alpha").string());
 }
 
 TEST_F(MainWindowTest, OpenProjectAdoptsTheRealFolderNameThatIsNotUtf8) {
@@ -354,8 +354,8 @@ TEST_F(MainWindowTest, OpenProjectAdoptsTheRealFolderNameThatIsNotUtf8) {
         click(child<QAbstractButton>(w, "okButton"));
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
-    EXPECT_EQ(ws.projectName, latin1);
-    EXPECT_TRUE(fs::is_directory(ws.projectDir)) << "the folder adopted is the one on disk";
+    EXPECT_EQ(ws.projectName(), latin1);
+    EXPECT_TRUE(fs::is_directory(ws.projectDir())) << "the folder adopted is the one on disk";
 }
 
 TEST_F(MainWindowTest, OpenProjectWithEmptyListLeavesNoProject) {

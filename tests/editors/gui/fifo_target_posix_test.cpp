@@ -18,11 +18,11 @@ class FifoTargetTest : public strovane::testing::EditorFixture {};
 
 TEST_F(FifoTargetTest, EachEditorRefusesAFifoAtItsDocumentsPlace) {
     const std::pair<std::string, std::function<std::unique_ptr<DocumentDialog>()>> editors[] = {
-        {m_workspace.parGenFile,
+        {m_workspace.parGenFile(),
          [&] { return std::make_unique<strovane::editors::CommunicationDialog>(m_workspace, m_messages); }},
-        {m_workspace.receivePdoFile,
+        {m_workspace.receivePdoFile(),
          [&] { return std::make_unique<strovane::editors::ReceivePdoDialog>(m_workspace, m_messages); }},
-        {m_workspace.transmitPdoFile,
+        {m_workspace.transmitPdoFile(),
          [&] { return std::make_unique<strovane::editors::TransmitPdoDialog>(m_workspace, m_messages); }},
     };
     for (const auto& [file, make] : editors) {

@@ -45,7 +45,7 @@ protected:
         m_grid = m_dialog->findChild<PdoGrid*>("grid");
     }
     const std::string& file() const {
-        return m_editor == Editor::Receive ? m_workspace.receivePdoFile : m_workspace.transmitPdoFile;
+        return m_editor == Editor::Receive ? m_workspace.receivePdoFile() : m_workspace.transmitPdoFile();
     }
     std::string root() const { return m_editor == Editor::Receive ? "RPDO" : "TPDO"; }
     std::string table(std::initializer_list<Row> rows, const std::string& rootName = {}) const {

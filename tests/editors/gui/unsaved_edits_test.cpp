@@ -60,17 +60,17 @@ protected:
         switch (GetParam()) {
         case Editor::Communication:
             m_dialog = std::make_unique<CommunicationDialog>(m_workspace, m_messages);
-            m_file = m_workspace.parGenFile;
+            m_file = m_workspace.parGenFile();
             m_document = "<Par_Gen><CANopen_ID>5</CANopen_ID></Par_Gen><!--SW_VERSION = 1.001-->";
             break;
         case Editor::Receive:
             m_dialog = std::make_unique<ReceivePdoDialog>(m_workspace, m_messages);
-            m_file = m_workspace.receivePdoFile;
+            m_file = m_workspace.receivePdoFile();
             m_document = "<RPDO><row COB-ID=\"5\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
             break;
         case Editor::Transmit:
             m_dialog = std::make_unique<TransmitPdoDialog>(m_workspace, m_messages);
-            m_file = m_workspace.transmitPdoFile;
+            m_file = m_workspace.transmitPdoFile();
             m_document = "<TPDO><row COB-ID=\"5\" Dimension=\"8\" Mnemonic=\"a\"/></TPDO>";
             break;
         }
@@ -252,7 +252,8 @@ class PdoUnsavedEditsTest : public strovane::testing::EditorFixture {};
 
 // The table is what counts: an edit typed back by hand is no edit, a cell still being edited is.
 TEST_F(PdoUnsavedEditsTest, EditsAreTheTableAsShownAgainstTheTableAsRead) {
-    writeFile(m_workspace.transmitPdoFile, "<TPDO><row COB-ID=\"5\" Dimension=\"8\" Mnemonic=\"a\"/></TPDO>");
+    writeFile(m_workspace.transmitPdoFile(),
+              "<TPDO><row COB-ID=\"5\" Dimension=\"8\" Mnemonic=\"a\"/></TPDO>");
     TransmitPdoDialog dialog(m_workspace, m_messages);
     dialog.show();
     dialog.activateWindow();

@@ -57,12 +57,9 @@ struct StartCall {
 class UpdateDialogTest : public ::testing::Test {
 protected:
     UpdateDialogTest() {
-        ws.programDir = "/opt/strovane";
-        ws.workspaceRoot = master.path().string(); // where the update lock is made
-        ws.masterDir = (master / "MASTER").string();
-        ws.projectDir = (master / "Line 1").string(); // with bin/, where updates are recorded
-        std::filesystem::create_directory(ws.masterDir);
-        std::filesystem::create_directories(master / "Line 1" / "bin");
+        ws.startUp(root() / "bin", root());
+        ws.adoptProject("Line 1");
+        std::filesystem::create_directories(platform::pathFromUtf8(ws.projectDir()) / "bin");
         testing::writeFile(firmwareFile(), "firmware");
         ports = {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", PortState::Present},
                  {"ttyUSB1", "/dev/ttyUSB1", "", PortState::InUse}};
@@ -80,7 +77,11 @@ protected:
             });
         return *m_dialog;
     }
-    std::string firmwareFile() const { return inside(ws.masterDir, "sim40518.sim"); }
+    std::string firmwareFile() const { return inside(ws.masterDir(), "sim40518.sim"); }
+    std::filesystem::path root() const { return master.path(); }
+    std::string projectBin() const {
+        return inside(inside((root() / "PROJECTS" / "Line 1").string(), "bin"), "");
+    }
     static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // A control found by its object name, as a test outside the dialog sees it.
     template <class T = QWidget> static T* control(const UpdateDialog& d, const char* name) {
@@ -98,7 +99,7 @@ protected:
         click(d.executeButton());
     }
 
-    testing::TempDir master; // the workspace: holds MASTER with the firmware file
+    testing::TempDir master; // the workspace: MASTER with the firmware file
     workspace::Workspace ws;
     std::vector<PortInfo> ports;
     testing::FakeSerialPort fake;
@@ -238,11 +239,10 @@ TEST_F(UpdateDialogTest, ConnectThenAnotherPortThenNextPassesTheNewPort) {
 
     click(d.executeButton());
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].program, inside(ws.workspaceRoot, platform::executableName("Ser_40518_Update")));
+    EXPECT_EQ(starts[0].program, inside(root().string(), platform::executableName("Ser_40518_Update")));
     EXPECT_FALSE(starts[0].hidden);
-    EXPECT_EQ(starts[0].arguments,
-              (std::vector<std::string>{device("ttyUSB1"), "FW", "FR", "PW", "PR", firmwareFile(),
-                                        inside(inside(ws.projectDir, "bin"), "")}));
+    EXPECT_EQ(starts[0].arguments, (std::vector<std::string>{device("ttyUSB1"), "FW", "FR", "PW", "PR",
+                                                             firmwareFile(), projectBin()}));
     // Nothing further: still the options page, Execute can be pressed again.
     EXPECT_TRUE(d.optionsPage()->isVisible());
     click(d.executeButton());
@@ -255,7 +255,7 @@ TEST_F(UpdateDialogTest, ExecuteStartsNoSecondUpdaterFromTheWorkspace) {
     UpdateDialog& d = dialog();
     d.show();
     {
-        UpdateLock other(platform::pathFromUtf8(ws.workspaceRoot)); // strovane-cli, say
+        UpdateLock other(platform::pathFromUtf8(ws.workspaceRoot())); // strovane-cli, say
         ASSERT_EQ(other.acquire("ttyUSB1"), UpdateLock::Result::Held) << other.message();
         connectNextExecute(d);
         EXPECT_TRUE(starts.empty());
@@ -321,8 +321,8 @@ TEST_F(UpdateDialogTest, OptionsKeepTheirStatesBetweenOpenings) {
     click(d.nextButton());
     click(d.executeButton());
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].commandLine, device("ttyUSB0") + " NO FR PW NO \"" + firmwareFile() + "\" \"" +
-                                         inside(inside(ws.projectDir, "bin"), "") + "\"");
+    EXPECT_EQ(starts[0].commandLine,
+              device("ttyUSB0") + " NO FR PW NO \"" + firmwareFile() + "\" \"" + projectBin() + "\"");
 }
 
 TEST_F(UpdateDialogTest, ClosingReleasesThePortAndAnswersCancel) {
@@ -472,8 +472,8 @@ TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
 
 // Every Execute adds a line to bin/updates.csv, with update --json's status words.
 TEST_F(UpdateDialogTest, EveryExecuteIsRecordedInTheProject) {
-    const std::filesystem::path record = std::filesystem::path(ws.projectDir) / "bin" / "updates.csv";
-    testing::writeFile(std::filesystem::path(ws.projectDir) / "bin" / "bank.bin", "abc");
+    const std::filesystem::path record = std::filesystem::path(ws.projectDir()) / "bin" / "updates.csv";
+    testing::writeFile(std::filesystem::path(ws.projectDir()) / "bin" / "bank.bin", "abc");
     struct Case {
         std::function<WaitOutcome()> run; // empty: no firmware file
         std::string ending;               // the line from the status on
@@ -525,7 +525,7 @@ TEST_F(UpdateDialogTest, EveryExecuteIsRecordedInTheProject) {
 }
 
 TEST_F(UpdateDialogTest, ARecordThatCannotBeWrittenIsToldAfterTheOutcome) {
-    std::filesystem::create_directories(std::filesystem::path(ws.projectDir) / "bin" / "updates.csv");
+    std::filesystem::create_directories(std::filesystem::path(ws.projectDir()) / "bin" / "updates.csv");
     UpdateDialog& d = dialog();
     d.show();
     connectNextExecute(d);
@@ -546,12 +546,9 @@ class UpdateDialogExecute : public UpdateDialogTest {
 protected:
     void SetUp() override {
         // The updater is looked for in the workspace, wherever the executable is.
-        ws.programDir = (dir / "bin").string();
-        ws.workspaceRoot = dir.path().string();
-        ws.masterDir = (dir / "MASTER").string();
-        ws.projectDir = (dir / "PROJECTS" / "Line 1").string();
-        std::filesystem::create_directory(ws.masterDir);
-        std::filesystem::create_directories(dir / "PROJECTS" / "Line 1" / "bin");
+        ws.startUp(dir / "bin", dir.path());
+        ws.adoptProject("Line 1");
+        std::filesystem::create_directories(platform::pathFromUtf8(ws.projectDir()) / "bin");
         testing::writeFile(firmwareFile(), "firmware");
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_LOG", (dir / "args.txt").string());
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "300");
@@ -607,8 +604,8 @@ TEST_F(UpdateDialogExecute, UpdaterGetsTheExactArgumentsUnderTheProgressWindow) 
                                              "NO",
                                              "PW",
                                              "PR",
-                                             inside(ws.masterDir, "sim40518.sim"),
-                                             inside(inside(ws.projectDir, "bin"), "")};
+                                             inside(ws.masterDir(), "sim40518.sim"),
+                                             inside(inside(ws.projectDir(), "bin"), "")};
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].arguments, arguments);
     EXPECT_EQ(recorded(), platform::kWindows ? std::vector<std::string>{starts[0].commandLine} : arguments);
@@ -665,9 +662,10 @@ TEST_F(UpdateDialogExecute, MissingUpdaterIsReported) {
     click(d.executeButton());
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
-    EXPECT_EQ(messages.boxes[0].text,
-              QString::fromStdString("Error!! The updater cannot be started: " +
-                                     inside(ws.workspaceRoot, platform::executableName("Ser_40518_Update"))));
+    EXPECT_EQ(
+        messages.boxes[0].text,
+        QString::fromStdString("Error!! The updater cannot be started: " +
+                               inside(ws.workspaceRoot(), platform::executableName("Ser_40518_Update"))));
     EXPECT_NE(
         messages.boxes[0].detail.toStdString().find(platform::systemErrorText(platform::fileNotFoundError())),
         std::string::npos)
