@@ -687,7 +687,8 @@ def scenario_unsaved_edits(d, exe, workdir):
         if answer == "y":
             d.key("Escape")
             app.wait_window(CONFIRM)
-            dismiss_on_key_down(d, app, "y", CONFIRM, main)  # Yes: closes and writes nothing
+            d.key("shift+Tab")  # from No, the default, to Yes
+            dismiss_on_key_down(d, app, "Return", CONFIRM, main)  # Yes: closes and writes nothing
             app.expect_shown([main])
             expect_unchanged(tpdo, tpdo_before, "after Yes to exit without saving")
         else:
