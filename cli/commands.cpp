@@ -7,6 +7,7 @@
 #include "cli/new_command.h"
 #include "cli/ports_command.h"
 #include "cli/set_command.h"
+#include "cli/table_commands.h"
 #include "cli/update_command.h"
 #include "cli/workspace_command.h"
 
@@ -24,6 +25,8 @@ constexpr Command kCommands[] = {
     {"check", "run the editors' checks on a project folder's documents", runCheck},
     {"ports", "list the serial ports present", runPorts},
     {"update", "compose, check the port and run the updater, as Update Device does", runUpdate},
+    {"export", "print a PDO table as CSV, or both tables as a DBC file", runExport},
+    {"import", "replace a PDO table with the rows of a CSV file, checked as the editor checks", runImport},
     {"workspace", "print the workspace folder (projects, MASTER, updater) and why it is there", runWorkspace},
 };
 

@@ -6,11 +6,15 @@
 #include "platform/path_text.h"
 #include "platform/port_probe.h"
 #include "platform/user_folders.h"
+#include "project/atomic_file.h"
 #include "project/config_image.h"
 #include "update/port_check.h"
 #include "update/serial_port.h"
+#include "update/update_lock.h"
 #include "update/update_record.h"
+#include "update/update_status.h"
 #include "update/updater_command.h"
+#include "workspace/workspace.h"
 #include "workspace/workspace_location.h"
 
 #include <optional>
@@ -57,11 +61,23 @@ constexpr CommandSyntax kSyntax{
         "Every run adds a line to PROJECT_DIR/bin/updates.csv: local time, port, options, the image's\n"
         "size and SHA-256, the status (as --json gives it) and the updater's exit code or signal.\n"
         "\n"
-        "Exit status: 0 the updater ended with status 0; 1 the project did not compose, the firmware\n"
-        "file is missing, the port could not be opened, the updater could not be started, ended\n"
-        "with another status, was killed by a signal or was still running after 150 s (it is left\n"
-        "running) - one line on standard error says which; 2 a bad command line.\n",
+        "While an update started from the same workspace, by this program or by Strovane, still runs\n"
+        "(an updater left running at the limit included), no other starts: the lock file\n"
+        "Strovane.update.lock in the workspace says which port is busy and since when. A failure is\n"
+        "told in one line on standard error.\n"
+        "\n",
 };
+
+// The syntax with the exit statuses, from the one status table, after the notes.
+const CommandSyntax& syntax() {
+    static const std::string epilogue = std::string(kSyntax.epilogue) + update::exitStatusHelp();
+    static const CommandSyntax withStatuses = [] {
+        CommandSyntax s = kSyntax;
+        s.epilogue = epilogue;
+        return s;
+    }();
+    return withStatuses;
+}
 
 struct Request {
     std::string project;
@@ -71,31 +87,10 @@ struct Request {
     bool json = false;
 };
 
-// How the update ended, for the JSON object.
-enum class Status { Ok, ComposeFailed, FirmwareMissing, PortFailed, StartFailed, UpdaterFailed, TimedOut };
-
-const char* statusName(Status s) {
-    switch (s) {
-    case Status::Ok:
-        return "ok";
-    case Status::ComposeFailed:
-        return "compose-failed";
-    case Status::FirmwareMissing:
-        return "firmware-missing";
-    case Status::PortFailed:
-        return "port-failed";
-    case Status::StartFailed:
-        return "start-failed";
-    case Status::UpdaterFailed:
-        return "updater-failed";
-    case Status::TimedOut:
-        return "timed-out";
-    }
-    return "";
-}
+using update::UpdateStatus;
 
 struct Report {
-    Status status = Status::Ok;
+    UpdateStatus status = UpdateStatus::Ok;
     std::string message; // the line on standard error, or the success line
     std::string projectDir, device, workspaceRoot;
     platform::ProcessRequest request;
@@ -108,9 +103,9 @@ std::string jsonBool(bool b) {
 }
 
 void printJson(std::ostream& out, const Request& req, const Report& r) {
-    out << "{\"status\": " << jsonString(statusName(r.status)) << ", \"message\": " << jsonString(r.message)
-        << ", \"project\": " << jsonString(r.projectDir) << ", \"port\": " << jsonString(req.port)
-        << ", \"device\": " << jsonString(r.device)
+    out << "{\"status\": " << jsonString(update::statusWord(r.status))
+        << ", \"message\": " << jsonString(r.message) << ", \"project\": " << jsonString(r.projectDir)
+        << ", \"port\": " << jsonString(req.port) << ", \"device\": " << jsonString(r.device)
         << ", \"options\": {\"firmware\": " << jsonBool(req.options.firmware)
         << ", \"read_firmware\": " << jsonBool(req.options.readFirmware)
         << ", \"project\": " << jsonBool(req.options.project)
@@ -147,7 +142,7 @@ void printJson(std::ostream& out, const Request& req, const Report& r) {
 std::optional<int> parse(const std::vector<std::string>& args, Request& req, std::ostream& out,
                          std::ostream& err) {
     ParsedArguments parsed;
-    if (const std::optional<int> done = readArguments(kSyntax, args, parsed, out, err))
+    if (const std::optional<int> done = readArguments(syntax(), args, parsed, out, err))
         return done;
     const std::optional<std::string> project = parsed.positional("PROJECT_DIR");
     const std::optional<std::string> port = parsed.value("port");
@@ -207,14 +202,11 @@ bool checkPort(const UpdateEnvironment& env, Report& r) {
     try {
         update::connectPort(port, r.device);
     } catch (const update::SerialPortError& e) {
-        std::string detail = e.what();
-        while (!detail.empty() && detail.back() == ' ')
-            detail.pop_back();
-        if (e.code() > 0) // the port's own refusals carry -1, not a system code
-            detail += " " + std::system_category().message(e.code());
-        if (const std::string hint = platform::permissionHint(r.device, e.code()); !hint.empty())
-            detail += "; " + hint;
-        r.message = "Error!! Com Port cannot be open. " + r.device + ": " + detail;
+        r.message = "Error!! Com Port cannot be open. " + r.device + ": " +
+                    update::connectFailureText(e, r.device, "; ");
+        // Held by another program (flock, TIOCEXCL, or on Windows opened by it).
+        if (platform::probeDevice(r.device) == platform::PortState::InUse)
+            r.status = UpdateStatus::PortBusy;
         ok = false;
     } catch (const std::exception& e) {
         r.message = "Error!! Com Port cannot be open. " + r.device + ": " + e.what();
@@ -229,7 +221,7 @@ bool checkPort(const UpdateEnvironment& env, Report& r) {
 }
 
 // Step 3, as Execute: the dialog's request, the launcher's poll and limit.
-void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
+void runUpdater(const UpdateEnvironment& env, update::UpdateLock& lock, Report& r, std::ostream& err) {
     update::UpdaterLauncher launcher(env.launch);
     std::uint32_t shownSeconds = 0;
     std::size_t shownWidth = 0; // 0 while nothing is shown
@@ -246,9 +238,10 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
         };
     }
     try {
-        r.outcome = launcher.startAndWait(r.request, onPoll);
+        r.outcome = launcher.startAndWait(r.request, onPoll,
+                                          [&](std::uint64_t processId) { lock.updaterStarted(processId); });
     } catch (const platform::ProcessStartError& e) {
-        r.status = Status::StartFailed;
+        r.status = UpdateStatus::StartFailed;
         r.message = "Error!! The updater cannot be started: " + e.program() + ": " + e.systemError();
     }
     if (shownWidth) // the progress line gives way to the result (blanks: no terminal escapes needed)
@@ -260,10 +253,10 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
     const std::string how = "The updater " + update::outcomeText(*r.outcome, launcher.waitLimitMs());
     const std::string& log = r.outcome->outputFile;
     if (r.outcome->result == update::WaitResult::TimedOut) {
-        r.status = Status::TimedOut;
+        r.status = UpdateStatus::TimedOut;
         r.message = how + "; it is left running, its output goes to " + log;
     } else {
-        r.status = update::succeeded(*r.outcome) ? Status::Ok : Status::UpdaterFailed;
+        r.status = update::succeeded(*r.outcome) ? UpdateStatus::Ok : UpdateStatus::UpdaterFailed;
         r.message = how + " after " + seconds + "; its output is in " + log;
     }
 }
@@ -307,30 +300,46 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     r.projectDir = absoluteFolder(req.project);
     r.workspaceRoot = platform::utf8FromPath(location->folder);
     r.device = platform::devicePath(req.port);
-    const std::string masterDir = platform::utf8FromPath(location->folder / "MASTER");
+    const std::string masterDir = platform::utf8FromPath(workspace::masterFolder(location->folder));
     r.request = update::updaterRequest(r.workspaceRoot, req.port, req.options, masterDir, r.projectDir);
     // The updater's output is kept beside bank.bin: it never mixes into this program's output, and
     // an updater left running holds no pipe of whoever reads that output.
     r.request.outputFile = update::updaterLogPath(r.projectDir);
 
-    if (!compose(r))
-        r.status = Status::ComposeFailed;
-    else if (!firmwareFilePresent(req.options, masterDir, r))
-        r.status = Status::FirmwareMissing;
-    else if (!checkPort(env, r))
-        r.status = Status::PortFailed;
-    else
-        runUpdater(env, r, err);
-    recordUpdate({started, req.port, req.options, r.image, statusName(r.status), r.outcome}, r.projectDir,
-                 err);
+    // Held from before bank.bin is written until the updater has ended: no other update from this
+    // workspace starts meanwhile, and none rewrites the image the updater reads.
+    update::UpdateLock lock(location->folder);
+    const update::UpdateLock::Result locked = lock.acquire(req.port);
+    if (locked != update::UpdateLock::Result::Held) {
+        r.status = locked == update::UpdateLock::Result::Busy ? UpdateStatus::PortBusy : UpdateStatus::Failed;
+        r.message = lock.message();
+    } else if (!compose(r)) {
+        r.status = UpdateStatus::ProjectRefused;
+    } else if (!firmwareFilePresent(req.options, masterDir, r)) {
+        r.status = UpdateStatus::FirmwareMissing;
+    } else if (!checkPort(env, r)) {
+        if (r.status == UpdateStatus::Ok)
+            r.status = UpdateStatus::PortFailed;
+    } else {
+        // What a killed update left of its output file goes, as every stale temporary file does.
+        project::removeAbandonedTemporaries(platform::pathFromUtf8(r.request.outputFile));
+        runUpdater(env, lock, r, err);
+    }
+    lock.release();
+    recordUpdate(
+        {started, req.port, req.options, r.image, std::string(update::statusWord(r.status)), r.outcome},
+        r.projectDir, err);
 
     if (req.json)
         printJson(out, req, r);
-    if (r.status != Status::Ok)
-        return failure(err, r.message);
+    const int exitStatus = update::statusInfo(r.status).exitStatus;
+    if (r.status != UpdateStatus::Ok) {
+        failure(err, r.message);
+        return exitStatus;
+    }
     if (!req.json)
         out << r.message << "\n";
-    return kExitOk;
+    return exitStatus;
 }
 
 } // namespace strovane::cli

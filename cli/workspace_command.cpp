@@ -80,14 +80,11 @@ int runWorkspaceWith(const fs::path& exeDir, const fs::path& userData, const std
     else
         out << platform::utf8FromPath(location->folder) << "\t" << kindName(location->kind) << "\n";
     // The program could not keep a project there: say so as it does at start.
-    for (const fs::path& dir : {location->folder, location->folder / "PROJECTS"}) {
-        std::string problem = workspace::folderWriteProblem(dir);
-        if (!problem.empty()) {
-            if (problem.rfind("Error! ", 0) == 0)
-                problem.erase(0, 7);
-            err << "strovane-cli workspace: " << problem << "\n";
-            return kExitFailure;
-        }
+    if (std::string problem = workspace::workspaceWriteProblem(location->folder); !problem.empty()) {
+        if (problem.rfind("Error! ", 0) == 0)
+            problem.erase(0, 7);
+        err << "strovane-cli workspace: " << problem << "\n";
+        return kExitFailure;
     }
     return kExitOk;
 }

@@ -5,6 +5,7 @@
 #include "editors/gui/receive_pdo_dialog.h"
 #include "editors/gui/transmit_pdo_dialog.h"
 #include "widgets/gui/message_boxes.h"
+#include "workspace/project_folders.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -21,14 +22,12 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     strovane::workspace::Workspace ws;
-    ws.projectDir = dir.path().toStdString();
-    ws.parGenFile = ws.projectDir + "/ParGen.xml";
-    ws.receivePdoFile = ws.projectDir + "/RPDOs.xml";
-    ws.transmitPdoFile = ws.projectDir + "/TPDOs.xml";
-    std::ofstream(ws.receivePdoFile)
+    ws.startUp(dir.path().toStdString());
+    strovane::workspace::createProject(ws, "Gallery");
+    std::ofstream(ws.receivePdoFile())
         << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Temperature in\"/>"
            "<row COB-ID=\"386\" Dimension=\"2\" Mnemonic=\"Set point\"/></RPDO>";
-    std::ofstream(ws.transmitPdoFile)
+    std::ofstream(ws.transmitPdoFile())
         << "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"Status\"/></TPDO>";
 
     strovane::widgets::QtMessageBoxes messages;

@@ -1,8 +1,9 @@
 #include "platform/clock.h"
 
 #ifdef _WIN32
-#include <ctime>
 #include <windows.h>
+
+#include <ctime>
 
 namespace strovane::platform {
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -87,6 +88,10 @@ struct NewOutputFile {
         } while (fd < 0 && errno == EEXIST);
         if (fd < 0)
             throw ProcessStartError(program, target + ": " + std::strerror(errno));
+        // Locked as a save's new file is, so that a cleanup of abandoned temporary files leaves
+        // it alone while it is written; the started program shares the lock through its copy.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
     }
     ~NewOutputFile() {
         if (fd >= 0)

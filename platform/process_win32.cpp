@@ -51,7 +51,9 @@ struct NewOutputFile {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         DWORD error = ERROR_FILE_EXISTS;
         for (unsigned n = GetTickCount(); error == ERROR_FILE_EXISTS; ++n) {
-            narrowPath = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
+            // Digits only, as every temporary name is, so that a cleanup of files left by a killed
+            // update knows it.
+            narrowPath = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) +
                          std::to_string(n) + ".tmp";
             path = widen(narrowPath);
             handle = CreateFileW(path.c_str(), GENERIC_WRITE,

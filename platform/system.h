@@ -25,6 +25,8 @@ inline constexpr const char* kTextLineEnd = kWindows ? "\r\n" : "\n";
 // Switches standard output to binary, so that bytes written to it pass unchanged (Windows'
 // text mode writes "\r\n" for every '\n'); nothing to do elsewhere. Flush std::cout first.
 void setStandardOutputBinary();
+// The same for standard input, so that "\r\n" read from it stays two bytes.
+void setStandardInputBinary();
 
 // True when the Windows program runs under Wine (ntdll exports wine_get_version).
 bool runningUnderWine();

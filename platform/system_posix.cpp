@@ -10,6 +10,8 @@ namespace strovane::platform {
 
 void setStandardOutputBinary() {}
 
+void setStandardInputBinary() {}
+
 bool runningUnderWine() {
     return false;
 }

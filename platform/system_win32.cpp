@@ -15,6 +15,10 @@ void setStandardOutputBinary() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+void setStandardInputBinary() {
+    _setmode(_fileno(stdin), _O_BINARY);
+}
+
 bool runningUnderWine() {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;

@@ -2,8 +2,12 @@
 
 #include "platform/durable_file.h"
 #include "platform/path_text.h"
+#include "project/save_target.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -16,30 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// As many links as the system itself follows before it reports a loop.
-constexpr int kMaxLinkHops = 40;
-
 [[noreturn]] void fail(int err, const fs::path& path) {
     throw std::system_error(err, std::generic_category(), platform::utf8FromPath(path));
 }
 
 [[noreturn]] void fail(const std::error_code& ec, const fs::path& path) {
     throw std::system_error(ec, platform::utf8FromPath(path));
-}
-
-// Names that stand for one of the process's open streams: reopening them must not replace
-// whatever the stream leads to (a pipe, a terminal, a file the shell opened).
-bool isStreamAlias(const fs::path& path) {
-    const std::string p = path.lexically_normal().generic_string();
-    if (p == "/dev/stdout" || p == "/dev/stderr" || p == "/dev/stdin")
-        return true;
-    if (p.rfind("/dev/fd/", 0) == 0)
-        return true;
-    if (p.rfind("/proc/", 0) == 0) {
-        const std::size_t fd = p.find("/fd/");
-        return fd != std::string::npos && p.find('/', fd + 4) == std::string::npos;
-    }
-    return false;
 }
 
 // Refuses a target that a plain write would refuse. Root may write to a read-only file, so
@@ -66,9 +52,32 @@ struct TempGuard {
     }
 };
 
-// Whether `name` is ".<file>.<digits>.tmp": the name replaceRegular gives its temporary files.
+// The longest file name the systems take: NAME_MAX bytes, or on Windows 255 UTF-16 units,
+// never more than the UTF-8 bytes of the same name.
+constexpr std::size_t kMaxNameBytes = 255;
+// What a temporary name adds to its stem: two dots, at most ten digits and ".tmp".
+constexpr std::size_t kTempNameExtra = 16;
+
+// The part of a temporary name that stands for `file`: the name itself or, where the temporary
+// name would be longer than a name may be, its start and a hash of the whole name ("~1a2b3c4d"),
+// not cut inside a UTF-8 character.
+std::string tempStem(const std::string& file) {
+    if (file.size() + kTempNameExtra <= kMaxNameBytes)
+        return file;
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const unsigned char c : file)
+        hash = (hash ^ c) * 16777619u;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "~%08x", static_cast<unsigned>(hash));
+    std::size_t keep = kMaxNameBytes - kTempNameExtra - std::strlen(suffix);
+    while (keep > 0 && (static_cast<unsigned char>(file[keep]) & 0xC0) == 0x80)
+        --keep;
+    return file.substr(0, keep) + suffix;
+}
+
+// Whether `name` is ".<stem>.<digits>.tmp": the name replaceRegular gives its temporary files.
 bool isTempNameOf(const std::string& name, const std::string& file) {
-    const std::string prefix = "." + file + ".";
+    const std::string prefix = "." + tempStem(file) + ".";
     const std::string suffix = ".tmp";
     if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -121,8 +130,7 @@ void replaceRegular(const fs::path& target, const fs::path& reported, std::strin
     fs::path tempPath;
     std::optional<platform::NewFile> file;
     do {
-        std::string name = platform::utf8FromPath(target.filename());
-        name.insert(name.begin(), '.');
+        std::string name = "." + tempStem(platform::utf8FromPath(target.filename()));
         name.append(".").append(std::to_string(rd())).append(".tmp");
         tempPath = folder / platform::pathFromUtf8(name);
         file.emplace(tempPath, ec);
@@ -156,43 +164,21 @@ void replaceRegular(const fs::path& target, const fs::path& reported, std::strin
 
 } // namespace
 
+void removeAbandonedTemporaries(const fs::path& target) {
+    removeLeftovers(target.has_parent_path() ? target.parent_path() : fs::path("."), target);
+}
+
 void writeFileAtomically(const fs::path& target, std::string_view bytes) {
-    fs::path path = target;
-    for (int hops = 0;; ++hops) {
-        if (isStreamAlias(path))
-            return writeThrough(path, target, bytes);
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(path, ec);
-        if (status.type() == fs::file_type::not_found)
-            return replaceRegular(path, target, bytes, false, status);
-        if (ec)
-            fail(ec, target);
-        switch (status.type()) {
-        case fs::file_type::symlink: {
-            if (hops == kMaxLinkHops)
-                fail(ELOOP, target);
-            const fs::path link = fs::read_symlink(path, ec);
-            if (ec)
-                fail(ec, target);
-            path = link.is_absolute() ? link : path.parent_path() / link;
-            continue;
-        }
-        case fs::file_type::regular:
-            return replaceRegular(path, target, bytes, true, status);
-        case fs::file_type::character:
-        case fs::file_type::block:
-        case fs::file_type::fifo:
-            return writeThrough(path, target, bytes);
-        case fs::file_type::directory:
-            fail(EISDIR, target);
-        case fs::file_type::socket:
-            throw std::system_error(std::make_error_code(std::errc::operation_not_supported),
-                                    platform::utf8FromPath(target) + ": a socket, not a file");
-        default:
-            throw std::system_error(std::make_error_code(std::errc::operation_not_supported),
-                                    platform::utf8FromPath(target) + ": not a file that can be written");
-        }
+    const SaveTarget t = resolveSaveTarget(target);
+    switch (t.kind) {
+    case SaveTarget::Kind::Replace:
+        return replaceRegular(t.path, target, bytes, t.status.type() != fs::file_type::not_found, t.status);
+    case SaveTarget::Kind::WriteThrough:
+        return writeThrough(t.path, target, bytes);
+    case SaveTarget::Kind::Refused:
+        break;
     }
+    throw std::system_error(t.error, t.what);
 }
 
 } // namespace strovane::project

@@ -11,7 +11,8 @@
 namespace strovane::project {
 
 ProjectFiles ProjectFiles::inFolder(const std::filesystem::path& projectDir) {
-    return {projectDir / "ParGen.xml", projectDir / "RPDOs.xml", projectDir / "TPDOs.xml"};
+    return {projectDir / kParGenFileName, projectDir / kReceivePdoFileName,
+            projectDir / kTransmitPdoFileName};
 }
 
 std::filesystem::path bankBinPath(const std::filesystem::path& projectDir) {

@@ -14,6 +14,11 @@
 
 namespace strovane::project {
 
+// The three documents' file names in a project folder.
+inline constexpr const char* kParGenFileName = "ParGen.xml";
+inline constexpr const char* kReceivePdoFileName = "RPDOs.xml";
+inline constexpr const char* kTransmitPdoFileName = "TPDOs.xml";
+
 // The three documents a composition reads.
 struct ProjectFiles {
     std::filesystem::path parGen, receivePdos, transmitPdos;

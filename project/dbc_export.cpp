@@ -157,6 +157,11 @@ DbcFile pdoTablesDbc(std::span<const PdoRow> receive, std::span<const PdoRow> tr
 
     DbcFile file;
     std::string& out = file.text;
+    // Grown once: a message takes some 140 bytes, its comment the Mnemonic and a few more.
+    std::size_t size = 256;
+    for (const Message& m : messages)
+        size += 160 + 2 * m.name.size() + 2 * m.row->mnemonic.size();
+    out.reserve(size);
     out += "VERSION \"\"\n\n\nNS_ :\n\tCM_\n\tBA_DEF_\n\tBA_\n\tVAL_\n\tBA_DEF_DEF_\n\nBS_:\n\n";
     out += "BU_: " + std::string(kDbcGatewayNode) + " " + std::string(kDbcNetworkNode) + "\n\n";
     for (const Message& m : messages) {

@@ -172,8 +172,10 @@ PdoCsvTable parsePdoCsv(std::string_view text) {
         const std::string head = trimmedLower((*fields)[0]);
         const bool header = first && (head == "cob-id" || head == "cobid" || head == "cob_id");
         first = false;
-        if (header)
+        if (header) {
+            table.header = true;
             continue;
+        }
         if (fields->size() < 2)
             throw PdoCsvError(line, "only one field; a row holds COB-ID, Dimension and Mnemonic");
         for (std::size_t i = 3; i < fields->size(); ++i)

@@ -35,6 +35,7 @@ struct PdoCsvTable {
     std::vector<PdoRow> rows;
     std::vector<std::size_t> lines;
     char separator = ',';
+    bool header = false; // the text began with the header record
 };
 
 // Reads a table from CSV text as spreadsheets write it: a UTF-8 byte order mark is skipped; the

@@ -14,6 +14,8 @@ packages=(cmake g++ make pkg-config
           desktop-file-utils appstream dpkg-dev file
           # end-to-end suite: window manager, XTEST input, window list, screenshots, clipboard
           openbox xdotool x11-utils imagemagick xclip python3
+          # the DBC export read back by a CAN database library
+          python3-canmatrix
           # accessibility suite: a private D-Bus session, the accessibility bus, pyatspi
           dbus-daemon at-spi2-core python3-pyatspi)
 bash scripts/install-missing.sh "${packages[@]}"

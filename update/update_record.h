@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "update/update_status.h"
 #include "update/updater_command.h"
 #include "update/updater_launcher.h"
 
@@ -15,11 +16,11 @@
 namespace strovane::update {
 
 // The words `update --json` gives as "status", for the outcomes the update dialog meets too.
-inline constexpr std::string_view kStatusOk = "ok";
-inline constexpr std::string_view kStatusFirmwareMissing = "firmware-missing";
-inline constexpr std::string_view kStatusStartFailed = "start-failed";
-inline constexpr std::string_view kStatusUpdaterFailed = "updater-failed";
-inline constexpr std::string_view kStatusTimedOut = "timed-out";
+inline constexpr std::string_view kStatusOk = statusWord(UpdateStatus::Ok);
+inline constexpr std::string_view kStatusFirmwareMissing = statusWord(UpdateStatus::FirmwareMissing);
+inline constexpr std::string_view kStatusStartFailed = statusWord(UpdateStatus::StartFailed);
+inline constexpr std::string_view kStatusUpdaterFailed = statusWord(UpdateStatus::UpdaterFailed);
+inline constexpr std::string_view kStatusTimedOut = statusWord(UpdateStatus::TimedOut);
 
 // "ok", "updater-failed" or "timed-out": how a wait for the updater ended.
 std::string_view outcomeStatus(const WaitOutcome& outcome);

@@ -1,5 +1,6 @@
 #include "workspace/project_folders.h"
 
+#include "platform/durable_file.h"
 #include "platform/path_text.h"
 #include "platform/system.h"
 #include "workspace/workspace.h"
@@ -31,6 +32,24 @@ bool isReservedDeviceName(std::string_view name) {
     if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9')
         return equalsAsciiNoCase(stem.substr(0, 3), "COM") || equalsAsciiNoCase(stem.substr(0, 3), "LPT");
     return false;
+}
+
+// Flushes the project folder's bin folder, the project folder and PROJECTS, in that order.
+// With `madeProjects`, also the workspace folder that holds PROJECTS.
+std::error_code flushNewFolders(const fs::path& projectFolder, bool madeProjects) {
+    std::error_code ec;
+    const fs::path projects = projectFolder.parent_path();
+    const fs::path workspace = madeProjects ? projects.parent_path() : fs::path();
+    for (const fs::path& folder : {projectFolder / "bin", projectFolder, projects, workspace}) {
+        if (folder.empty())
+            continue;
+        if (!fs::is_directory(folder, ec))
+            continue;
+        platform::flushFolder(folder, ec);
+        if (ec)
+            return ec;
+    }
+    return {};
 }
 
 } // namespace
@@ -116,7 +135,8 @@ NewProjectResult createProject(Workspace& ws, const std::string& name, std::stri
         return NewProjectResult::InvalidName;
     // PROJECTS may be missing (it could not be made at start-up, or was removed since): make it
     // now, and when that fails too, say which folder and why rather than blaming the name.
-    if (std::string problem = createFolderIfMissing(ws.projectsDir, true); !problem.empty()) {
+    const bool madeProjects = !fs::is_directory(platform::pathFromUtf8(ws.projectsDir()), ec);
+    if (std::string problem = createFolderIfMissing(ws.projectsDir(), true); !problem.empty()) {
         if (failure)
             *failure = std::move(problem);
         return NewProjectResult::CreateFailed;
@@ -128,6 +148,17 @@ NewProjectResult createProject(Workspace& ws, const std::string& name, std::stri
         return NewProjectResult::CreateFailed;
     }
     fs::create_directories(folderPath / "bin", ec); // a missing bin shows when the image is saved
+    // As a save does: the new folders' entries reach the disk before the project is reported made,
+    // so that a power cut cannot take back a project the title already shows.
+    if (std::error_code flushError = flushNewFolders(folderPath, madeProjects); flushError) {
+        std::error_code ignored;
+        fs::remove(folderPath / "bin", ignored);
+        fs::remove(folderPath, ignored);
+        if (failure)
+            *failure =
+                "Error! The project folder \"" + folder + "\" cannot be created: " + flushError.message();
+        return NewProjectResult::CreateFailed;
+    }
     ws.adoptProject(name);
     return NewProjectResult::Created;
 }

@@ -6,7 +6,7 @@
 
 namespace strovane::workspace {
 
-struct Workspace;
+class Workspace;
 
 // A name that stays one folder level inside PROJECTS and can move between systems:
 // not empty, no "/" or "\", not "." or "..", none of < > : " | ? * or control characters,

@@ -1,6 +1,8 @@
 #include "workspace/workspace.h"
 
 #include "platform/path_text.h"
+#include "project/atomic_file.h"
+#include "project/config_image.h"
 #include "project/file_read.h"
 #include "project/xml.h"
 #include "workspace/project_folders.h"
@@ -8,9 +10,11 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -18,8 +22,12 @@ namespace fs = std::filesystem;
 namespace strovane::workspace {
 namespace {
 
-std::string join(const std::string& dir, const char* name) {
-    return platform::utf8FromPath(platform::pathFromUtf8(dir) / name);
+constexpr const char* kMasterFolderName = "MASTER";
+constexpr const char* kProjectsFolderName = "PROJECTS";
+
+std::string inFolder(const std::string& dir, std::string_view name) {
+    std::string path = dir + std::string(1, fs::path::preferred_separator);
+    return path.append(name);
 }
 
 // The text of parent/child/grandchild, or nothing when any step is missing or unreadable.
@@ -83,62 +91,79 @@ std::string folderWriteProblem(const fs::path& dir) {
     return {};
 }
 
+fs::path masterFolder(const fs::path& root) {
+    return root / kMasterFolderName;
+}
+
+fs::path projectsFolder(const fs::path& root) {
+    return root / kProjectsFolderName;
+}
+
+std::string workspaceWriteProblem(const fs::path& root) {
+    for (const fs::path& dir : {root, projectsFolder(root)}) {
+        std::string problem = folderWriteProblem(dir);
+        if (!problem.empty())
+            return problem;
+    }
+    return {};
+}
+
 std::vector<std::string> Workspace::startUp(const fs::path& exeDir, const fs::path& workspaceDir) {
     std::vector<std::string> problems;
-    programDir = platform::utf8FromPath(withoutTrailingSeparator(exeDir));
-    workspaceRoot =
-        workspaceDir.empty() ? programDir : platform::utf8FromPath(withoutTrailingSeparator(workspaceDir));
-    folderProblem = createFolderIfMissing(workspaceRoot, true);
+    m_programDir = platform::utf8FromPath(withoutTrailingSeparator(exeDir));
+    const fs::path root =
+        workspaceDir.empty() ? withoutTrailingSeparator(exeDir) : withoutTrailingSeparator(workspaceDir);
+    m_workspaceRoot = platform::utf8FromPath(root);
+    m_folderProblem = createFolderIfMissing(m_workspaceRoot, true);
 
-    masterDir = join(workspaceRoot, "MASTER");
-    projectsDir = join(workspaceRoot, "PROJECTS");
+    m_masterDir = platform::utf8FromPath(masterFolder(root));
+    m_projectsDir = platform::utf8FromPath(projectsFolder(root));
     // Each is tried on its own: a read-only MASTER does not stop PROJECTS, nor the reverse.
-    for (const std::string& dir : {masterDir, projectsDir}) {
+    for (const std::string& dir : {m_masterDir, m_projectsDir}) {
         std::string problem = createFolderIfMissing(dir, false);
-        if (folderProblem.empty())
-            folderProblem = std::move(problem);
+        if (m_folderProblem.empty())
+            m_folderProblem = std::move(problem);
     }
+    m_writeProblem.clear();
 
-    // Found out now rather than at the first save.
-    writeProblem.clear();
-    if (folderProblem.empty()) {
-        for (const std::string& dir : {workspaceRoot, projectsDir}) {
-            writeProblem = folderWriteProblem(platform::pathFromUtf8(dir));
-            if (!writeProblem.empty())
-                break;
-        }
-    }
-
-    projectName.clear();
-    ipAddress = kDefaultIpAddress;
+    m_projectName.clear();
+    m_ipAddress = kDefaultIpAddress;
     try {
         pugi::xml_document doc;
         if (project::xml::loadIfPresent(doc, settingsFile(), project::kMaxSettingsBytes)) {
-            const pugi::xml_node root = project::xml::root(doc);
-            projectName = lookup(root, "lastproj", "projectname", "");
-            ipAddress = lookup(root, "lastipadd", "ipaddress", kDefaultIpAddress);
+            const pugi::xml_node settings = project::xml::root(doc);
+            m_projectName = lookup(settings, "lastproj", "projectname", "");
+            m_ipAddress = lookup(settings, "lastipadd", "ipaddress", kDefaultIpAddress);
         }
     } catch (const project::xml::LoadError& e) {
         problems.push_back(e.what());
     }
 
-    titleBase = std::string(kMakerDomain) + " - Strovane SC40518 - CANopen / RS232 / RS485 ";
+    m_titleBase = std::string(kMakerDomain) + " - Strovane SC40518 - CANopen / RS232 / RS485 ";
 
     // A name that would leave PROJECTS is not reopened, but it is kept and written back.
-    projectDir.clear();
     std::error_code ec;
-    if (staysInProjects(projectName) &&
-        fs::is_directory(platform::pathFromUtf8(projectFolder(projectName)), ec))
-        projectDir = projectFolder(projectName);
-    setDocumentPaths();
+    const bool reopen = staysInProjects(m_projectName) &&
+                        fs::is_directory(platform::pathFromUtf8(projectFolder(m_projectName)), ec);
+    placeProject(reopen ? projectFolder(m_projectName) : std::string(), Documents::Follow);
     return problems;
 }
 
-void Workspace::setDocumentPaths() {
-    const std::string sep(1, fs::path::preferred_separator);
-    parGenFile = projectDir + sep + "ParGen.xml";
-    receivePdoFile = projectDir + sep + "RPDOs.xml";
-    transmitPdoFile = projectDir + sep + "TPDOs.xml";
+const std::string& Workspace::checkWritable() {
+    // Found out now rather than at the first save.
+    m_writeProblem = m_folderProblem.empty() ? workspaceWriteProblem(platform::pathFromUtf8(m_workspaceRoot))
+                                             : std::string();
+    return m_writeProblem;
+}
+
+void Workspace::placeProject(std::string dir, Documents documents) {
+    m_projectDir = std::move(dir);
+    if (documents == Documents::Stay)
+        return;
+    // With no project the paths are the bare names behind a separator; nothing reads them then.
+    m_parGenFile = inFolder(m_projectDir, project::kParGenFileName);
+    m_receivePdoFile = inFolder(m_projectDir, project::kReceivePdoFileName);
+    m_transmitPdoFile = inFolder(m_projectDir, project::kTransmitPdoFileName);
 }
 
 void Workspace::saveSettings() const {
@@ -153,27 +178,38 @@ void Workspace::saveSettings() const {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Conf_Settings");
     // An empty value is written as an element with no content.
-    project::xml::appendText(root.append_child("lastproj").append_child("projectname"), projectName);
-    project::xml::appendText(root.append_child("lastipadd").append_child("ipaddress"), ipAddress);
-    project::xml::save(doc, file);
+    project::xml::appendText(root.append_child("lastproj").append_child("projectname"), m_projectName);
+    project::xml::appendText(root.append_child("lastipadd").append_child("ipaddress"), m_ipAddress);
+    const std::string text = project::xml::serialize(doc);
+    // A file that already reads exactly so is left as it is: rewriting it durably changes nothing.
+    if (!ec && fs::is_regular_file(status) && fs::file_size(file, ec) == text.size() && !ec) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string current{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in && current == text)
+            return;
+    }
+    project::writeFileAtomically(file, text);
 }
 
 std::string Workspace::title() const {
-    return projectOpen() ? titleBase + " : " + projectName : titleBase + " : ";
+    return projectOpen() ? m_titleBase + " : " + m_projectName : m_titleBase + " : ";
 }
 
 void Workspace::adoptProject(const std::string& name) {
-    projectName = name;
-    projectDir = name.empty() ? std::string() : projectFolder(name);
-    setDocumentPaths();
+    m_projectName = name;
+    placeProject(name.empty() ? std::string() : projectFolder(name), Documents::Follow);
+}
+
+void Workspace::dropProject() {
+    placeProject(std::string(), Documents::Stay);
 }
 
 fs::path Workspace::settingsFile() const {
-    return platform::pathFromUtf8(workspaceRoot) / kSettingsFileName;
+    return platform::pathFromUtf8(m_workspaceRoot) / kSettingsFileName;
 }
 
 std::string Workspace::projectFolder(const std::string& name) const {
-    return projectsDir + std::string(1, fs::path::preferred_separator) + name;
+    return inFolder(m_projectsDir, name);
 }
 
 } // namespace strovane::workspace

@@ -7,7 +7,7 @@ namespace strovane::widgets {
 class MessageBoxes;
 }
 namespace strovane::workspace {
-struct Workspace;
+class Workspace;
 class NewProjectDialog;
 class OpenProjectDialog;
 class AboutDialog;

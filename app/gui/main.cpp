@@ -77,11 +77,23 @@ int main(int argc, char** argv) {
     // The folder is made first so that the lock can be; the start-up reports it if it cannot.
     strovane::workspace::createFolderIfMissing(strovane::platform::utf8FromPath(location.folder), true);
     strovane::app::WorkspaceLock lock(location.folder);
-    if (const std::optional<QString> inUse = lock.acquire()) {
-        messages.error(*inUse,
+    switch (lock.acquire()) {
+    case strovane::app::WorkspaceLock::Result::Held:
+        break;
+    case strovane::app::WorkspaceLock::Result::InUse:
+        messages.error(lock.message(),
                        QStringLiteral("Strovane is already open on this workspace. Use that window, or "
                                       "start Strovane with --workspace DIR to use another folder."));
         return 1;
+    case strovane::app::WorkspaceLock::Result::Failed:
+        // Never unlocked without a word: the user decides, knowing what it risks.
+        if (!messages.question(
+                lock.message() +
+                QStringLiteral("\n\nAnother Strovane could then open this workspace at the same "
+                               "time, and the changes of one could overwrite the other's. "
+                               "Open it anyway?")))
+            return 1;
+        break;
     }
 
     // Catch termination requests before anything is created, so none is lost while starting.
@@ -96,10 +108,12 @@ int main(int argc, char** argv) {
     // Asked to end (logout, kill): close as the user would, so the settings are written.
     if (terminationFd >= 0) {
         auto* notifier = new QSocketNotifier(terminationFd, QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        strovane::app::MainWindow* mainWindow = windows.mainWindow.get();
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier, mainWindow] {
             notifier->setEnabled(false);
             // During the wait for the updater the request is held and carried out when it ends.
-            strovane::update::whenUpdaterIdle([] { QApplication::closeAllWindows(); });
+            // An editor's unsaved edits are dropped without a question, which could not be answered.
+            strovane::update::whenUpdaterIdle([mainWindow] { mainWindow->closeWithoutQuestions(); });
         });
     }
 

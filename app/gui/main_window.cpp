@@ -1,6 +1,9 @@
 #include "app/gui/main_window.h"
 
+#include "editors/gui/document_dialog.h"
 #include "platform/path_text.h"
+#include "project/save_target.h"
+#include "update/update_lock.h"
 #include "widgets/gui/click_label.h"
 #include "widgets/gui/form_controls.h"
 #include "widgets/gui/message_boxes.h"
@@ -10,9 +13,13 @@
 #include "workspace/gui/web_page.h"
 #include "workspace/workspace.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QSessionManager>
+#include <QTimer>
+#include <iostream>
 
 namespace strovane::app {
 namespace {
@@ -110,26 +117,44 @@ MainWindow::MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& m
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+#if QT_CONFIG(sessionmanager)
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitSessionData);
+#endif
+
     startUp(exeDir, workspaceDir);
 }
 
 void MainWindow::startUp(const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir) {
     const std::vector<std::string> problems = m_workspace.startUp(exeDir, workspaceDir);
-    if (!m_workspace.folderProblem.empty())
-        m_messages.error(QString::fromStdString(m_workspace.folderProblem),
+    if (!m_workspace.folderProblem().empty())
+        m_messages.error(QString::fromStdString(m_workspace.folderProblem()),
                          QStringLiteral("Projects cannot be created or opened there. Start Strovane with "
                                         "--workspace DIR to use another folder."));
-    if (!m_workspace.writeProblem.empty())
-        m_messages.error(
-            QString::fromStdString(m_workspace.writeProblem),
-            QStringLiteral("Projects cannot be created or saved there, and the last project is not "
-                           "remembered. Start Strovane with --workspace DIR to use another folder."));
     for (const std::string& problem : problems)
         m_messages.error(
             QString::fromUtf8(problem),
             QStringLiteral("The last project is not reopened; the settings file is written anew when "
                            "Strovane closes."));
     updateTitle();
+    // Whether the workspace takes new files is found out once the window has been painted: the
+    // probe files cost the start, and the answer is wanted before the first save, not before the
+    // window.
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_writeCheckQueued)
+        return;
+    m_writeCheckQueued = true;
+    QTimer::singleShot(0, this, &MainWindow::checkWorkspaceWritable);
+}
+
+void MainWindow::checkWorkspaceWritable() {
+    if (!m_workspace.checkWritable().empty())
+        m_messages.error(
+            QString::fromStdString(m_workspace.writeProblem()),
+            QStringLiteral("Projects cannot be created or saved there, and the last project is not "
+                           "remembered. Start Strovane with --workspace DIR to use another folder."));
 }
 
 void MainWindow::updateTitle() {
@@ -168,16 +193,30 @@ void MainWindow::openProject() {
 }
 
 void MainWindow::updateDevice() {
+    // A FIFO or device at bank.bin's place would hold the window in open() until another program
+    // reads it: refused before anything is composed.
+    if (const auto refusal = project::unsafeTargetMessage(
+            project::bankBinPath(platform::pathFromUtf8(m_workspace.projectDir())))) {
+        m_messages.error(QString::fromStdString(*refusal));
+        return;
+    }
+    // bank.bin is not rewritten while an updater started from this workspace may still read it.
+    update::UpdateLock lock(platform::pathFromUtf8(m_workspace.workspaceRoot()));
+    if (lock.acquire({}) != update::UpdateLock::Result::Held) {
+        m_messages.error(QString::fromStdString(lock.message()));
+        return;
+    }
     try {
-        m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
-                                       platform::pathFromUtf8(m_workspace.receivePdoFile),
-                                       platform::pathFromUtf8(m_workspace.transmitPdoFile)},
-                                      platform::pathFromUtf8(m_workspace.projectDir));
+        m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile()),
+                                       platform::pathFromUtf8(m_workspace.receivePdoFile()),
+                                       platform::pathFromUtf8(m_workspace.transmitPdoFile())},
+                                      platform::pathFromUtf8(m_workspace.projectDir()));
     } catch (const std::exception& e) {
         // Nothing stale reaches the device: bank.bin is kept whole and the update dialog stays closed.
         m_messages.error(QString::fromUtf8(e.what()));
         return;
     }
+    lock.release();
     if (m_dialogs.updateDevice)
         m_dialogs.updateDevice->exec();
 }
@@ -202,7 +241,62 @@ void MainWindow::saveOnClose() {
     }
 }
 
+editors::DocumentDialog* MainWindow::editorWithUnsavedEdits() const {
+    for (QDialog* dialog : {m_dialogs.communication, m_dialogs.receivePdos, m_dialogs.transmitPdos}) {
+        auto* editor = qobject_cast<editors::DocumentDialog*>(dialog);
+        if (editor && editor->isVisible() && editor->hasUnsavedEdits())
+            return editor;
+    }
+    return nullptr;
+}
+
+bool MainWindow::mayEndSession(bool mayAsk) {
+    editors::DocumentDialog* editor = editorWithUnsavedEdits();
+    if (!editor)
+        return true;
+    if (mayAsk) {
+        if (!editor->mayDropEdits())
+            return false;
+    } else {
+        std::cerr << "strovane: the desktop session is ending; the changes in \""
+                  << editor->windowTitle().toStdString() << "\" are not saved.\n";
+    }
+    // Closed now, so that the close at the session's end does not ask again.
+    editor->dropEditsAndClose();
+    return true;
+}
+
+void MainWindow::commitSessionData(QSessionManager& manager) {
+    if (!editorWithUnsavedEdits())
+        return;
+    const bool mayAsk = manager.allowsInteraction();
+    const bool end = mayEndSession(mayAsk);
+    if (mayAsk)
+        manager.release();
+    if (!end)
+        manager.cancel();
+}
+
+void MainWindow::closeWithoutQuestions() {
+    m_closingWithoutQuestions = true;
+    for (QDialog* dialog : {m_dialogs.communication, m_dialogs.receivePdos, m_dialogs.transmitPdos})
+        if (auto* editor = qobject_cast<editors::DocumentDialog*>(dialog))
+            editor->dropEditsAndClose();
+    QApplication::closeAllWindows();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // An editor still open on unsaved edits (the window closed by the program or the desktop
+    // rather than by its own X) asks first; No keeps everything open.
+    if (!m_closingWithoutQuestions) {
+        if (editors::DocumentDialog* editor = editorWithUnsavedEdits()) {
+            if (!editor->mayDropEdits()) {
+                event->ignore();
+                return;
+            }
+            editor->dropEditsAndClose();
+        }
+    }
     saveOnClose();
     event->accept();
 }

@@ -12,13 +12,17 @@
 class QAbstractButton;
 class QDialog;
 class QLabel;
+class QSessionManager;
 
 namespace strovane::widgets {
 class ClickLabel;
 class MessageBoxes;
 } // namespace strovane::widgets
+namespace strovane::editors {
+class DocumentDialog;
+}
 namespace strovane::workspace {
-struct Workspace;
+class Workspace;
 class NewProjectDialog;
 class OpenProjectDialog;
 } // namespace strovane::workspace
@@ -48,6 +52,14 @@ public:
 
     void setDialogs(const Dialogs& dialogs) { m_dialogs = dialogs; }
 
+    // The desktop session is ending: with an editor open on unsaved edits, asks whether they may
+    // be dropped when `mayAsk`; otherwise drops them and says so on standard error. The editor
+    // is closed without writing unless the answer is No; false for No (the session should go on).
+    bool mayEndSession(bool mayAsk);
+    // Closes every window at once for a program told to end: an editor's unsaved edits are
+    // dropped without a question and nothing is written but the settings file.
+    void closeWithoutQuestions();
+
     // Starts the updater and waits for it (at most 150 000 ms), calling `onStarted` once it runs
     // and `onPoll` after every poll;
     // tells how the wait ended. Throws platform::ProcessStartError when it cannot be started.
@@ -57,6 +69,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The step buttons' actions.
@@ -71,13 +84,19 @@ private:
     void openWebsite();
 
     void startUp(const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir);
+    // Whether the workspace takes new files, told in an error box when it does not.
+    void checkWorkspaceWritable();
     void saveOnClose();
     void updateTitle();
     bool projectOpenOrSaySo();
+    // The editor shown with unsaved edits, if any.
+    editors::DocumentDialog* editorWithUnsavedEdits() const;
+    void commitSessionData(QSessionManager& manager);
 
     workspace::Workspace& m_workspace;
     widgets::MessageBoxes& m_messages;
     Dialogs m_dialogs;
+    bool m_closingWithoutQuestions = false;
     project::ConfigImage m_image; // the image buffer, kept for the whole run
 
     std::array<QLabel*, 5> m_stepLabels{};
@@ -90,6 +109,7 @@ private:
     QAbstractButton* m_transmitPdoButton;
     QAbstractButton* m_updateDeviceButton;
     widgets::ClickLabel* m_websiteLink;
+    bool m_writeCheckQueued = false;
 };
 
 } // namespace strovane::app

@@ -1,16 +1,20 @@
 // Costs the user feels in the editors: opening a PDO editor on a full table (grid rebuild and
 // document read), OK on a full table (checks and the whole-file write), the same two on a
-// generated table of 30,000 rows (each must stay within 0.5 s), and opening the communication
-// dialog on a saved ParGen.xml.
+// generated table of 30,000 rows (each must stay within 0.5 s), pasting the largest table the
+// device takes, 255 rows, and saving it (within 50 ms), and opening the communication dialog on a
+// saved ParGen.xml.
 #include "editors/gui/communication_dialog.h"
 #include "editors/gui/pdo_grid.h"
 #include "editors/gui/receive_pdo_dialog.h"
+#include "project/pdo_checks.h"
 #include "project/pdo_document.h"
 #include "widgets/gui/message_boxes.h"
+#include "workspace/project_folders.h"
 #include "workspace/workspace.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -36,17 +40,15 @@ struct Project {
     QTemporaryDir dir;
     workspace::Workspace ws;
     explicit Project(int receiveRows = 10) {
-        ws.projectDir = dir.path().toStdString();
-        ws.parGenFile = ws.projectDir + "/ParGen.xml";
-        ws.receivePdoFile = ws.projectDir + "/RPDOs.xml";
-        ws.transmitPdoFile = ws.projectDir + "/TPDOs.xml";
+        ws.startUp(dir.path().toStdString());
+        workspace::createProject(ws, "Bench");
         std::vector<project::PdoRow> rows;
         for (int i = 0; i < receiveRows; ++i)
             rows.push_back(
                 {"0x" + std::to_string(181 + i % 500), "8", "Mnemonic of entry " + std::to_string(i + 1)});
-        project::writePdoTable(ws.receivePdoFile, project::kReceiveRoot, rows);
+        project::writePdoTable(ws.receivePdoFile(), project::kReceiveRoot, rows);
         project::ParGenValues values;
-        project::writeParGen(ws.parGenFile, values);
+        project::writeParGen(ws.parGenFile(), values);
     }
 };
 
@@ -102,10 +104,34 @@ void BM_OkReceiveEditorLargeTable(benchmark::State& state) {
         dialog.okButton()->click();
     }
     if (boxes.count != 0 || dialog.result() != 1 ||
-        project::readPdoTableForEditor(p.ws.receivePdoFile).rows.size() != kLargeTable)
+        project::readPdoTableForEditor(p.ws.receivePdoFile()).rows.size() != kLargeTable)
         state.SkipWithError("OK did not save every row");
 }
 BENCHMARK(BM_OkReceiveEditorLargeTable)->Unit(benchmark::kMillisecond);
+
+void BM_PasteAndSaveLargestTable(benchmark::State& state) {
+    Project p(0);
+    CountingBoxes boxes;
+    editors::ReceivePdoDialog dialog(p.ws, boxes);
+    const int rows = static_cast<int>(project::kPdoTableMaxRows);
+    QString text;
+    for (int i = 0; i < rows; ++i)
+        text += QStringLiteral("0x%1\t8\tPasted entry %2\n").arg(0x181 + i % 500, 0, 16).arg(i + 1);
+    QGuiApplication::clipboard()->setText(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        project::writePdoTable(p.ws.receivePdoFile(), project::kReceiveRoot, {});
+        dialog.show();
+        dialog.grid()->setCurrentCellPosition(1, 1);
+        state.ResumeTiming();
+        dialog.grid()->paste();
+        dialog.okButton()->click();
+    }
+    if (boxes.count != 0 || dialog.result() != 1 ||
+        project::readPdoTableForEditor(p.ws.receivePdoFile()).rows.size() != project::kPdoTableMaxRows)
+        state.SkipWithError("the pasted rows were not saved");
+}
+BENCHMARK(BM_PasteAndSaveLargestTable)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCommunicationDialog(benchmark::State& state) {
     Project p;

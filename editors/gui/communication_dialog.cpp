@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -98,7 +97,7 @@ void selectIndex(QComboBox* list, int index) {
 
 CommunicationDialog::CommunicationDialog(const workspace::Workspace& workspace,
                                          widgets::MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent), m_workspace(workspace), m_messages(messages) {
+    : DocumentDialog(messages, parent), m_workspace(workspace), m_messages(messages) {
     setObjectName(QStringLiteral("communicationDialog"));
     setWindowTitle(QStringLiteral("Set Communication"));
     widgets::applyWindowLook(this);
@@ -146,8 +145,10 @@ CommunicationDialog::CommunicationDialog(const workspace::Workspace& workspace,
         connect(list, &QComboBox::currentIndexChanged, this, &CommunicationDialog::markChanged);
     for (QCheckBox* check : {m_setOperationalCheck, m_setOperationalNetworkCheck})
         connect(check, &QAbstractButton::clicked, this, &CommunicationDialog::markChanged);
+    // OK checks, writes and closes; Cancel closes as Escape and the close box do, asking first
+    // once something has changed.
     connect(m_okButton, &QAbstractButton::clicked, this, &CommunicationDialog::save);
-    connect(m_cancelButton, &QAbstractButton::clicked, this, &CommunicationDialog::cancel);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &CommunicationDialog::reject);
 
     widgets::makeFixedDialog(this, kClientWidth, kClientHeight);
     // Until a document has been read, an unreadable one leaves the defaults in view.
@@ -164,10 +165,14 @@ void CommunicationDialog::showEvent(QShowEvent* event) {
 }
 
 void CommunicationDialog::loadValues() {
+    const std::filesystem::path path = platform::pathFromUtf8(m_workspace.parGenFile());
+    beginReading(path);
     try {
-        showValues(project::readParGenForDialog(platform::pathFromUtf8(m_workspace.parGenFile)));
+        showValues(project::readParGenForDialog(path));
     } catch (const std::exception& e) {
-        // Not well-formed: the controls keep what they showed when the dialog last closed.
+        // Not well-formed: the controls keep what they showed when the dialog last closed, and OK
+        // asks before it replaces the file with them.
+        readingFailed(e.what());
         m_messages.error(QString::fromStdString(e.what()));
     }
     // Last: filling the controls ran their change handlers.
@@ -223,33 +228,17 @@ bool CommunicationDialog::validate() {
 void CommunicationDialog::save() {
     if (!validate())
         return;
+    const std::filesystem::path path = platform::pathFromUtf8(m_workspace.parGenFile());
+    if (!mayReplace(path, "the values shown here"))
+        return;
     try {
-        project::writeParGen(platform::pathFromUtf8(m_workspace.parGenFile), shownValues());
+        project::writeParGen(path, shownValues());
     } catch (const std::exception& e) {
         // The file is left as it was; the user's input stays in the dialog.
         m_messages.error(QString::fromStdString(e.what()));
         return;
     }
     done(1);
-}
-
-void CommunicationDialog::cancel() {
-    if (m_changed && !m_messages.question(QStringLiteral("Do you want to exit without saving changes?")))
-        return;
-    done(2);
-}
-
-void CommunicationDialog::keyPressEvent(QKeyEvent* event) {
-    // Escape is Cancel, question included, so a stray key cannot throw away the user's changes.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cancel();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CommunicationDialog::reject() {
-    done(2);
 }
 
 } // namespace strovane::editors

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "editors/gui/document_dialog.h"
 #include "project/par_gen.h"
-
-#include <QDialog>
 
 class QAbstractButton;
 class QCheckBox;
@@ -13,27 +12,26 @@ namespace strovane::widgets {
 class MessageBoxes;
 }
 namespace strovane::workspace {
-struct Workspace;
+class Workspace;
 }
 
 namespace strovane::editors {
 
 // "Set Communication": the CANopen node and serial line parameters of the open project,
 // filled from ParGen.xml at every showing and written back whole on OK.
-class CommunicationDialog : public QDialog {
+class CommunicationDialog : public DocumentDialog {
     Q_OBJECT
 public:
     CommunicationDialog(const workspace::Workspace& workspace, widgets::MessageBoxes& messages,
                         QWidget* parent = nullptr);
 
-    void reject() override;
-
     // True once the user has changed a control since the dialog last opened.
     bool hasChanges() const { return m_changed; }
+    // Any change counts, even one undone by hand.
+    bool hasUnsavedEdits() override { return m_changed; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Fills the controls from ParGen.xml; each showing starts at the node ID.
@@ -43,8 +41,6 @@ private:
     bool validate();
     // OK: validate, write ParGen.xml, close with 1; the dialog stays open on failure.
     void save();
-    // Cancel and Escape: once something changed, asks before closing with 2.
-    void cancel();
 
     void showValues(const project::ParGenValues& values);
     project::ParGenValues shownValues() const;

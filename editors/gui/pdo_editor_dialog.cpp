@@ -30,7 +30,7 @@ const char* const kHeader[kColumns] = {"N", "COB-ID", "Dimension", "Mnemonic"};
 
 PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace::Workspace& workspace,
                                  widgets::MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent), m_layout(layout), m_workspace(workspace), m_messages(messages) {
+    : DocumentDialog(messages, parent), m_layout(layout), m_workspace(workspace), m_messages(messages) {
     setObjectName(QString::fromUtf8(layout.objectName));
     setWindowTitle(QString::fromUtf8(layout.caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -59,10 +59,11 @@ PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace:
     widgets::HoverButton* cancel =
         makeDialogButton(m_buttonBar, "cancelButton", "Cancel", "CANCEL",
                          QRect(layout.cancelLeft, kButtonTop, layout.cancelWidth, kButtonHeight), fontColor);
-    // Cancel carries the Cancel result: it writes nothing and asks nothing.
-    cancel->setModalResult(2);
     m_cancelButton = cancel;
+    // OK checks, writes and closes; Cancel closes as Escape and the close box do, asking first
+    // when there are unsaved edits.
     connect(m_okButton, &QAbstractButton::clicked, this, &PdoEditorDialog::save);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &PdoEditorDialog::reject);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -88,12 +89,14 @@ void PdoEditorDialog::showEvent(QShowEvent* event) {
 }
 
 const std::string& PdoEditorDialog::documentPath() const {
-    return m_layout.kind == project::PdoTableKind::Receive ? m_workspace.receivePdoFile
-                                                           : m_workspace.transmitPdoFile;
+    return m_layout.kind == project::PdoTableKind::Receive ? m_workspace.receivePdoFile()
+                                                           : m_workspace.transmitPdoFile();
 }
 
 void PdoEditorDialog::loadTable() {
-    const project::PdoTableRead read = project::readPdoTableForEditor(platform::pathFromUtf8(documentPath()));
+    const std::filesystem::path path = platform::pathFromUtf8(documentPath());
+    beginReading(path);
+    const project::PdoTableRead read = project::readPdoTableForEditor(path);
     // Ten rows to type into, and one for every row of a longer table: none is left out.
     const int rows = static_cast<int>(std::max(project::kPdoEditorMinRows, read.rows.size()));
     m_grid->resetCells(kColumns, rows + 1);
@@ -106,10 +109,13 @@ void PdoEditorDialog::loadTable() {
         m_grid->setCellText(2, r, QString::fromStdString(read.rows[i].dimension));
         m_grid->setCellText(3, r, QString::fromStdString(read.rows[i].mnemonic));
     }
+    m_readRows = read.rows;
     m_grid->finishLoading();
     m_okButton->setFocus();
-    if (read.error)
+    if (read.error) {
+        readingFailed(*read.error);
         m_messages.error(QString::fromStdString(*read.error));
+    }
 }
 
 std::vector<project::PdoRow> PdoEditorDialog::gridRows() const {
@@ -144,14 +150,26 @@ bool PdoEditorDialog::validate() {
     return check.messages.empty();
 }
 
+bool PdoEditorDialog::hasUnsavedEdits() {
+    m_grid->commitOpenEditor();
+    const auto withoutEmptyTail = [](std::vector<project::PdoRow> rows) {
+        while (!rows.empty() && rows.back() == project::PdoRow{})
+            rows.pop_back();
+        return rows;
+    };
+    return withoutEmptyTail(gridRows()) != withoutEmptyTail(m_readRows);
+}
+
 void PdoEditorDialog::save() {
     if (!validate())
         return;
     const std::vector<project::PdoRow> rows = gridRows();
     const std::span<const project::PdoRow> entries = project::pdoTableEntries(rows);
+    const std::filesystem::path path = platform::pathFromUtf8(documentPath());
+    if (!mayReplace(path, "the table shown here"))
+        return;
     try {
-        project::writePdoTable(platform::pathFromUtf8(documentPath()), project::pdoRootName(m_layout.kind),
-                               {entries.begin(), entries.end()});
+        project::writePdoTable(path, project::pdoRootName(m_layout.kind), {entries.begin(), entries.end()});
     } catch (const std::exception& e) {
         // The file is left as it was; the grid keeps the user's texts.
         m_messages.error(QString::fromStdString(e.what()));
@@ -166,10 +184,6 @@ bool PdoEditorDialog::hasChanges() const {
 
 std::int32_t PdoEditorDialog::rowCount() const {
     return m_grid->entryRows();
-}
-
-void PdoEditorDialog::reject() {
-    done(2);
 }
 
 } // namespace strovane::editors

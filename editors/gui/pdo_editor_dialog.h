@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editors/gui/document_dialog.h"
 #include "project/pdo_checks.h"
 
-#include <QDialog>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +12,7 @@ namespace strovane::widgets {
 class MessageBoxes;
 }
 namespace strovane::workspace {
-struct Workspace;
+class Workspace;
 }
 
 namespace strovane::editors {
@@ -33,10 +33,12 @@ struct PdoEditorLayout {
 // One PDO table editor: a grid of every row of the table's document (ten rows at the least),
 // filled at every showing, checked on OK and then written back whole. The grid's cells are the
 // only copy of the table while the dialog is open.
-class PdoEditorDialog : public QDialog {
+class PdoEditorDialog : public DocumentDialog {
     Q_OBJECT
 public:
-    void reject() override;
+    // The table differs from the one read: trailing empty rows aside, a cell still being edited
+    // taken in.
+    bool hasUnsavedEdits() override;
 
     // Every data row of the grid as it stands, empty ones included.
     std::vector<project::PdoRow> gridRows() const;
@@ -69,6 +71,9 @@ private:
     PdoEditorLayout m_layout;
     const workspace::Workspace& m_workspace;
     widgets::MessageBoxes& m_messages;
+
+    // The rows as read, to tell unsaved edits by.
+    std::vector<project::PdoRow> m_readRows;
 
     PdoGrid* m_grid;
     QWidget* m_buttonBar; // along the bottom, holding OK and Cancel

@@ -136,10 +136,16 @@ PdoGrid::PdoGrid(QWidget* parent) : QTableWidget(parent), m_corner(new QLabel(th
                  Keys{QKeySequence(Qt::ALT | Qt::Key_Up)}, [this] { moveCurrentRow(-1); });
     createAction(Action::MoveRowDown, QStringLiteral("moveRowDownAction"), QStringLiteral("Move Row Do&wn"),
                  Keys{QKeySequence(Qt::ALT | Qt::Key_Down)}, [this] { moveCurrentRow(1); });
+    // Assistive technology reads the actions and their keys from the table's description.
+    QStringList described;
     for (QAction* a : m_actions) {
         a->setShortcutContext(Qt::WidgetShortcut);
         QWidget::addAction(a);
+        described << QStringLiteral("%1 %2").arg(QString(a->text()).remove(QLatin1Char('&')),
+                                                 a->shortcut().toString(QKeySequence::NativeText));
     }
+    setAccessibleDescription(QStringLiteral("Context menu (Menu or Shift+F10): ") +
+                             described.join(QStringLiteral(", ")));
 }
 
 PdoGrid::~PdoGrid() {

@@ -444,10 +444,54 @@ def scenario_positions(d, exe, workdir):
     app.stop()
 
 
+GRID_MENU = [("Undo", "Ctrl+Z"), ("Redo", "Ctrl+Y"), ("Cut", "Ctrl+X"), ("Copy", "Ctrl+C"), ("Paste", "Ctrl+V"),
+             ("Clear Cells", "Del"), ("Insert Row Above", "Ins"), ("Add Row at End", "Ctrl+Return"),
+             ("Delete Rows", "Ctrl+Del"), ("Move Row Up", "Alt+Up"), ("Move Row Down", "Alt+Down")]
+
+
+def scenario_grid_actions(d, exe, workdir):
+    """The grid's actions as assistive technology finds them: the table's description names each
+    with its shortcut, and the named shortcuts insert and delete rows."""
+    folder = os.path.join(workdir, "PROJECTS", "Grid")
+    os.makedirs(folder)
+    with open(os.path.join(workdir, "Strovane.xml"), "w") as f:
+        f.write("<Conf_Settings><lastproj><projectname>Grid</projectname></lastproj>"
+                "<lastipadd><ipaddress>0.0.0.0</ipaddress></lastipadd></Conf_Settings>")
+    rows = '<row COB-ID="$201" Dimension="4" Mnemonic="Valve"/><row COB-ID="0x202" Dimension="1" Mnemonic="Pump"/>'
+    with open(os.path.join(folder, "TPDOs.xml"), "w") as f:
+        f.write("<TPDO>%s</TPDO>" % rows)
+    app, program, main = start(d, exe, workdir)
+    press(main, "Set Transmit PDO")
+    editor = program.window(TPDO)
+    table = expect_table(editor, TPDO, PDO_COLUMNS, [str(n) for n in range(1, 11)])
+    described = table.description
+    for name, shortcut in GRID_MENU:
+        if "%s %s" % (name, shortcut) not in described:
+            raise ScenarioError("the table's description does not name %r with %r: %r" % (name, shortcut, described))
+    print("ok  %-36s %s" % ("grid actions", described))
+
+    ok = find(editor, "push button", "OK")
+    wait_for("the focus on OK", lambda: has(ok, pyatspi.STATE_FOCUSED))
+    d.key("shift+Tab")  # from OK into the table, on row 1's COB-ID
+    wait_for("the focus on the table", lambda: has(table, pyatspi.STATE_FOCUSED))
+    # An empty row above row 1, then it and the Valve row deleted: OK writes only the Pump row,
+    # which shows each action was done.
+    d.key("Insert")
+    wait_for("the new empty row 1", lambda: table.queryTable().getAccessibleAt(0, 0).name == "")
+    d.key("ctrl+Delete", "ctrl+Delete")
+    wait_for("the Pump row on row 1", lambda: table.queryTable().getAccessibleAt(0, 0).name == "0x202")
+    press(editor, "OK")
+    program.wait_closed(TPDO)
+    wait_file(os.path.join(folder, "TPDOs.xml"),
+              lambda t: t == '<TPDO><row COB-ID="0x202" Dimension="1" Mnemonic="Pump"/></TPDO>')
+    app.stop()
+
+
 SCENARIOS = {
     "tree": scenario_tree,
     "workflow": scenario_workflow,
     "positions": scenario_positions,
+    "grid_actions": scenario_grid_actions,
 }
 
 

@@ -503,7 +503,7 @@ def scenario_pdo_long_table(d, exe, workdir):
     header_cob_id = grid_header_corner(1)
 
     d.key("shift+Tab")  # from OK back into the grid, on the first COB-ID
-    d.key("ctrl+End")  # the last row's Mnemonic
+    d.key("ctrl+End", "Up")  # past the empty row after the table, to the last row's Mnemonic
     wait_for("the header row in sight at the last row", lambda: pixel(d, wid, *header_cob_id) != ENTRY_GREEN)
     d.type("last one")
     d.key("Return")
@@ -554,11 +554,89 @@ def scenario_pdo_gaps(d, exe, workdir):
     app.expect_shown([main, TPDO])
     if os.path.exists(tpdo):
         raise ScenarioError("TPDOs.xml was written although row 2 has no COB-ID")
-    d.key("ctrl+End", "F2", "ctrl+a", "BackSpace", "Return")
+    d.key("ctrl+End", "Up", "Delete")  # row 10's Mnemonic, above the empty row that follows it
     press_ok(d)
     back_to_main(app, TPDO, "Gaps")
     expect_file(tpdo, pdo_xml("TPDO", [("$201", "4", "Valve")]))
     app.stop()
+
+# ---- tables made and changed with the grid's own keys and the clipboard
+
+SET_TRANSMIT_TABS = 6  # from "New project", where the focus starts, to "Set Transmit PDO"
+SET_RECEIVE_TABS = 5
+
+
+def open_editor_by_keyboard(d, app, tabs, title):
+    d.key(*["Tab"] * tabs, "Return")
+    app.wait_window(title)
+    d.key("shift+Tab")  # from OK back into the grid, on the first COB-ID
+
+
+def mapped_windows(d, app):
+    """Every shown window of the program, a menu without a title among them."""
+    return d.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(app.pid), "--name", "").split()
+
+
+def put_on_clipboard(d, text):
+    # xclip stays behind serving the selection, so its output is not waited for.
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), env=d.env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+
+def scenario_pdo_keyboard_rows(d, exe, workdir):
+    """Fourteen transmit rows typed with Tab between the cells: the grid grows a row as each is
+    filled, and Tab past the empty row at the end goes on to OK."""
+    folder = last_project(workdir, "Keys", {})
+    app = start(d, exe, workdir)
+    open_editor_by_keyboard(d, app, SET_TRANSMIT_TABS, TPDO)
+    rows = [("0x%X" % (0x201 + i), str(1 + i % 8), "out %d" % (i + 1)) for i in range(14)]
+    for row in rows:
+        for text in row:
+            d.type(text)
+            d.key("Tab")
+    d.key("Tab", "Tab", "Tab")  # through the empty row 15, out of the grid onto OK
+    d.key("Return")
+    back_to_main(app, TPDO, "Keys")
+    expect_file(os.path.join(folder, "TPDOs.xml"), pdo_xml("TPDO", rows))
+    app.stop()
+
+
+def scenario_pdo_paste_rows(d, exe, workdir):
+    """Twenty receive rows copied from a spreadsheet (tab-separated, a quoted cell among them) and
+    pasted with Ctrl+V: the grid grows to take them all and OK saves them."""
+    folder = last_project(workdir, "Pasted", {})
+    rows = [("0x%X" % (0x181 + i), "8", "in %d" % (i + 1)) for i in range(20)]
+    rows[4] = (rows[4][0], rows[4][1], 'level "A"')
+    cells = [(c, d_, '"level ""A"""' if '"' in m else m) for c, d_, m in rows]
+    put_on_clipboard(d, "".join("%s\t%s\t%s\r\n" % r for r in cells))
+    app = start(d, exe, workdir)
+    open_editor_by_keyboard(d, app, SET_RECEIVE_TABS, RPDO)
+    d.key("ctrl+v")
+    press_ok(d)
+    back_to_main(app, RPDO, "Pasted")
+    expect_file(os.path.join(folder, "RPDOs.xml"), pdo_xml("RPDO", [(c, d_, m.replace('"', "&quot;"))
+                                                                  for c, d_, m in rows]))
+    app.stop()
+
+
+def scenario_pdo_delete_undo(d, exe, workdir):
+    """A row deleted with Ctrl+Delete and brought back with Ctrl+Z, then another deleted through the
+    context menu (Menu key, D): OK saves the table without that one only."""
+    rows = [("$201", "4", "Valve"), ("0x202", "1", "Pump"), ("0x203", "2", "Fan")]
+    folder = last_project(workdir, "Undo", {"TPDOs.xml": pdo_xml("TPDO", rows)})
+    app = start(d, exe, workdir)
+    open_editor_by_keyboard(d, app, SET_TRANSMIT_TABS, TPDO)
+    d.key("Down", "ctrl+Delete")  # row 2 goes
+    d.key("ctrl+z")  # and comes back
+    before = mapped_windows(d, app)
+    d.key("Down", "Menu")  # row 3, the grid's context menu
+    wait_for("the grid's menu", lambda: len(mapped_windows(d, app)) > len(before))
+    d.key("d")  # Delete Rows
+    press_ok(d)
+    back_to_main(app, TPDO, "Undo")
+    expect_file(os.path.join(folder, "TPDOs.xml"), pdo_xml("TPDO", rows[:2]))
+    app.stop()
+
 
 # ---- how an update ended, told once the updater has ended
 
@@ -733,6 +811,9 @@ SCENARIOS = {
     "workspace": scenario_workspace,
     "pdo_long_table": scenario_pdo_long_table,
     "pdo_gaps": scenario_pdo_gaps,
+    "pdo_keyboard_rows": scenario_pdo_keyboard_rows,
+    "pdo_paste_rows": scenario_pdo_paste_rows,
+    "pdo_delete_undo": scenario_pdo_delete_undo,
     "update_outcome": scenario_update_outcome,
     "update_wine": scenario_update_wine,  # with --runner and --updater
 }

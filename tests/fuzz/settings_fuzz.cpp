@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ws.saveSettings(); // what was read can always be written
     strovane::workspace::Workspace again;
     FUZZ_ASSERT(again.startUp(dir).empty());
-    FUZZ_ASSERT(again.projectName == ws.projectName);
-    FUZZ_ASSERT(again.ipAddress == ws.ipAddress);
-    FUZZ_ASSERT(again.projectDir == ws.projectDir);
+    FUZZ_ASSERT(again.projectName() == ws.projectName());
+    FUZZ_ASSERT(again.ipAddress() == ws.ipAddress());
+    FUZZ_ASSERT(again.projectDir() == ws.projectDir());
     return 0;
 }

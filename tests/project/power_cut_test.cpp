@@ -6,6 +6,8 @@
 #include "project/atomic_file.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "workspace/project_folders.h"
+#include "workspace/workspace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -201,6 +203,42 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, PowerCutTest, ::testing::ValuesIn(powerCut
                          [](const ::testing::TestParamInfo<PowerCutCase>& tc) {
                              return std::string(tc.param.fileSystem->name) +
                                     (tc.param.overwriting ? "_Overwriting" : "_FirstTime");
+                         });
+
+// A project that New project reported made is on the disk at once, with its bin folder: the cut
+// comes right after it, with no other program's flush in between.
+class NewProjectPowerCutTest : public ::testing::TestWithParam<const FileSystem*> {};
+
+TEST_P(NewProjectPowerCutTest, NewProjectFolderIsOnTheDiskAfterTheCut) {
+    const FileSystem& fsys = *GetParam();
+    if (const auto missing = missingForLoopMounts(fsys.mkfs))
+        GTEST_SKIP() << missing.value();
+    TempDir dir;
+    const fs::path image = dir / "disk.img";
+    makeSparseFile(image, fsys.size);
+    ASSERT_EQ(run(std::string("PATH=\"$PATH:/sbin:/usr/sbin\" ") + fsys.mkfs + " " + fsys.mkfsOptions + " " +
+                  quoted(image)),
+              0);
+    Mount disk(image, dir / "disk", fsys.mountOptions);
+    if (!disk.mounted())
+        GTEST_SKIP() << "the system refused to mount a loop device (" << fsys.mountOptions << ")";
+    strovane::workspace::Workspace ws;
+    ws.startUp(dir / "disk"); // makes PROJECTS there
+    syncFileSystem(dir / "disk");
+
+    ASSERT_EQ(strovane::workspace::createProject(ws, "Line1"),
+              strovane::workspace::NewProjectResult::Created);
+    copyImage(image, dir / "cut.img");
+
+    Mount cut(dir / "cut.img", dir / "after", fsys.copyMountOptions);
+    ASSERT_TRUE(cut.mounted()) << "the copy does not mount";
+    EXPECT_TRUE(fs::is_directory(dir / "after" / "PROJECTS" / "Line1" / "bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, NewProjectPowerCutTest,
+                         ::testing::Values(&kFileSystems[0], &kFileSystems[1]),
+                         [](const ::testing::TestParamInfo<const FileSystem*>& param) {
+                             return std::string(param.param->name);
                          });
 
 // The disk behind the file system is full (its image lies on a small tmpfs), so the data cannot

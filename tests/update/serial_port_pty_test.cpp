@@ -10,9 +10,13 @@
 #include "update/serial_port.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 using namespace strovane;
 using namespace strovane::update;
@@ -159,6 +163,43 @@ TEST_F(SerialPortPty, FrameThePseudoTerminalCannotCarryIsRefused) {
     EXPECT_EQ(errorOf([&] { serial.setDataBits(DataBits::Four); }),
               "Error updating DataControlBlock (Error: 22) ");
     EXPECT_TRUE(serial.isOpen());
+}
+
+// Another program's hold counts whichever way it holds the port, for root as well (root opens
+// past TIOCEXCL), and the component holds it both ways while it is open.
+TEST_F(SerialPortPty, APortAnotherProgramHoldsIsBusyForRootToo) {
+    struct Case {
+        const char* how;
+        bool (*hold)(int fd);
+    };
+    const Case cases[] = {
+        {"flock", [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+        {"TIOCEXCL", [](int fd) { return ioctl(fd, TIOCEXCL) == 0; }},
+    };
+    for (const Case& c : cases) {
+        const int other = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(other, 0);
+        ASSERT_TRUE(c.hold(other)) << c.how;
+        std::int32_t code = 0;
+        EXPECT_EQ(errorOf([&] { serial.open(); }, &code), "Error accessing specified device (Error: 16) ")
+            << c.how;
+        EXPECT_EQ(code, EBUSY) << c.how;
+        EXPECT_FALSE(serial.isOpen()) << c.how;
+        ioctl(other, TIOCNXCL);
+        ::close(other);
+    }
+
+    serial.open();
+    const int probe = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (probe >= 0) { // root gets in; a user is refused by TIOCEXCL at the open
+        int exclusive = 0;
+        EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), -1) << "held with flock";
+        EXPECT_EQ(ioctl(probe, TIOCGEXCL, &exclusive), 0);
+        EXPECT_NE(exclusive, 0) << "held with TIOCEXCL";
+        ::close(probe);
+    } else {
+        EXPECT_EQ(errno, EBUSY);
+    }
 }
 
 TEST_F(SerialPortPty, PathsThatAreNotSerialDevices) {

@@ -60,28 +60,28 @@ TEST(NonAsciiNames, ProjectFolderDocumentsAndImageKeepTheirNames) {
     const fs::path root = dir.path() / fs::path(kWorkspaceName);
     workspace::Workspace ws;
     ws.startUp(dir.path(), root);
-    ASSERT_EQ(ws.folderProblem, "");
-    ASSERT_EQ(ws.writeProblem, "");
+    ASSERT_EQ(ws.folderProblem(), "");
+    ASSERT_EQ(ws.checkWritable(), "");
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{bytes(kWorkspaceName)});
     EXPECT_EQ(entries(root), (std::vector<std::string>{"MASTER", "PROJECTS"}));
 
     ASSERT_EQ(workspace::createProject(ws, bytes(kProjectName)), workspace::NewProjectResult::Created);
     const fs::path project = root / "PROJECTS" / fs::path(kProjectName);
     EXPECT_EQ(entries(root / "PROJECTS"), std::vector<std::string>{bytes(kProjectName)});
-    EXPECT_EQ(ws.projectDir, bytes(project.u8string()));
-    EXPECT_EQ(ws.projectName, bytes(kProjectName));
+    EXPECT_EQ(ws.projectDir(), bytes(project.u8string()));
+    EXPECT_EQ(ws.projectName(), bytes(kProjectName));
 
     // The documents and the image go where the workspace says, as the editors and Update Device save them.
-    project::writeParGen(platform::pathFromUtf8(ws.parGenFile), project::ParGenValues{});
-    project::writePdoTable(platform::pathFromUtf8(ws.receivePdoFile),
+    project::writeParGen(platform::pathFromUtf8(ws.parGenFile()), project::ParGenValues{});
+    project::writePdoTable(platform::pathFromUtf8(ws.receivePdoFile()),
                            project::pdoRootName(project::PdoTableKind::Receive), {{"0x181", "8", "speed"}});
-    project::writePdoTable(platform::pathFromUtf8(ws.transmitPdoFile),
+    project::writePdoTable(platform::pathFromUtf8(ws.transmitPdoFile()),
                            project::pdoRootName(project::PdoTableKind::Transmit), {{"0x201", "4", ""}});
     project::ConfigImage image;
-    image.composeAndSaveBankBin({platform::pathFromUtf8(ws.parGenFile),
-                                 platform::pathFromUtf8(ws.receivePdoFile),
-                                 platform::pathFromUtf8(ws.transmitPdoFile)},
-                                platform::pathFromUtf8(ws.projectDir));
+    image.composeAndSaveBankBin({platform::pathFromUtf8(ws.parGenFile()),
+                                 platform::pathFromUtf8(ws.receivePdoFile()),
+                                 platform::pathFromUtf8(ws.transmitPdoFile())},
+                                platform::pathFromUtf8(ws.projectDir()));
     EXPECT_EQ(entries(project), (std::vector<std::string>{"ParGen.xml", "RPDOs.xml", "TPDOs.xml", "bin"}));
     EXPECT_EQ(entries(project / "bin"), std::vector<std::string>{"bank.bin"});
     EXPECT_GT(fs::file_size(project / "bin" / "bank.bin"), 0u);
@@ -91,10 +91,10 @@ TEST(NonAsciiNames, ProjectFolderDocumentsAndImageKeepTheirNames) {
     EXPECT_TRUE(fs::is_regular_file(root / workspace::kSettingsFileName));
     workspace::Workspace again;
     again.startUp(dir.path(), root);
-    EXPECT_EQ(again.projectName, bytes(kProjectName));
+    EXPECT_EQ(again.projectName(), bytes(kProjectName));
     EXPECT_TRUE(again.projectOpen());
-    EXPECT_EQ(again.projectDir, ws.projectDir);
-    EXPECT_EQ(workspace::listProjectFolders(again.projectsDir),
+    EXPECT_EQ(again.projectDir(), ws.projectDir());
+    EXPECT_EQ(workspace::listProjectFolders(again.projectsDir()),
               std::vector<std::string>{bytes(kProjectName)});
     EXPECT_EQ(workspace::createProject(again, bytes(kProjectName)),
               workspace::NewProjectResult::AlreadyExists);

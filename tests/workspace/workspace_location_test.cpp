@@ -70,14 +70,14 @@ TEST(WorkspaceLocation, StartUpKeepsEverythingInTheWorkspaceAndMakesItWithItsPar
     const fs::path ws = dir / "home" / ".local" / "share" / "strovane";
     Workspace w;
     EXPECT_TRUE(w.startUp(exe, ws).empty());
-    EXPECT_EQ(w.folderProblem, "");
-    EXPECT_EQ(w.programDir, exe.string());
-    EXPECT_EQ(w.workspaceRoot, ws.string());
-    EXPECT_EQ(w.masterDir, (ws / "MASTER").string());
-    EXPECT_EQ(w.projectsDir, (ws / "PROJECTS").string());
+    EXPECT_EQ(w.folderProblem(), "");
+    EXPECT_EQ(w.programDir(), exe.string());
+    EXPECT_EQ(w.workspaceRoot(), ws.string());
+    EXPECT_EQ(w.masterDir(), (ws / "MASTER").string());
+    EXPECT_EQ(w.projectsDir(), (ws / "PROJECTS").string());
     EXPECT_TRUE(fs::is_directory(ws / "MASTER"));
     EXPECT_TRUE(fs::is_directory(ws / "PROJECTS"));
-    w.projectName = "Line 1";
+    w.adoptProject("Line 1");
     w.saveSettings();
     EXPECT_NE(readFile(ws / "Strovane.xml").find("Line 1"), std::string::npos);
     // Nothing lands beside the executable.
@@ -105,7 +105,7 @@ TEST(WorkspaceLocation, AFolderThatCannotBeMadeIsNamedWithTheReason) {
     for (const Case& c : cases) {
         Workspace w;
         w.startUp(dir.path(), c.workspace);
-        EXPECT_EQ(w.folderProblem,
+        EXPECT_EQ(w.folderProblem(),
                   "Error! The workspace folder \"" + c.folder + "\" cannot be created: " + c.reason);
     }
     // Only PROJECTS in the way: MASTER is still made, and the message names PROJECTS.
@@ -114,6 +114,6 @@ TEST(WorkspaceLocation, AFolderThatCannotBeMadeIsNamedWithTheReason) {
     Workspace w;
     w.startUp(dir.path(), dir / "ws");
     EXPECT_TRUE(fs::is_directory(dir / "ws" / "MASTER"));
-    EXPECT_EQ(w.folderProblem, "Error! The workspace folder \"" + (dir / "ws" / "PROJECTS").string() +
-                                   "\" cannot be created: " + inTheWay);
+    EXPECT_EQ(w.folderProblem(), "Error! The workspace folder \"" + (dir / "ws" / "PROJECTS").string() +
+                                     "\" cannot be created: " + inTheWay);
 }

@@ -20,10 +20,10 @@ TEST(WorkspacePosixStartUp, SettingsFifoIsReportedAtOnce) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("Strovane.xml: not a regular file but a FIFO"), std::string::npos)
         << problems[0];
-    EXPECT_EQ(ws.ipAddress, "0.0.0.0");
+    EXPECT_EQ(ws.ipAddress(), "0.0.0.0");
 
     // Nothing reads the FIFO: writing through it would block the closing program.
-    ws.projectName = "Line 1";
+    ws.adoptProject("Line 1");
     try {
         ws.saveSettings();
         ADD_FAILURE() << "saved through a FIFO";
@@ -54,12 +54,13 @@ TEST(WorkspacePosixStartUp, WorkspaceThatCannotBeWrittenIsReportedAtStart) {
             GTEST_SKIP() << guard.why();
         strovane::workspace::Workspace ws;
         EXPECT_TRUE(ws.startUp(dir.path()).empty());
-        EXPECT_EQ(ws.folderProblem, "");
+        EXPECT_EQ(ws.folderProblem(), "");
         const std::string folder = (readOnly[0] ? target : dir.path()).string();
+        EXPECT_EQ(ws.writeProblem(), "") << "not checked before it is asked for";
         EXPECT_EQ(
-            ws.writeProblem.rfind("Error! The workspace folder \"" + folder + "\" cannot be written: ", 0),
+            ws.checkWritable().rfind("Error! The workspace folder \"" + folder + "\" cannot be written: ", 0),
             0u)
-            << ws.writeProblem;
+            << ws.writeProblem();
         EXPECT_TRUE(ws.projectOpen());
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
             << "the check leaves nothing behind";
@@ -68,7 +69,7 @@ TEST(WorkspacePosixStartUp, WorkspaceThatCannotBeWrittenIsReportedAtStart) {
     strovane::testing::TempDir dir;
     strovane::workspace::Workspace ws;
     ws.startUp(dir / "new" / "ws");
-    EXPECT_EQ(ws.writeProblem, "");
+    EXPECT_EQ(ws.checkWritable(), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "new" / "ws"), fs::directory_iterator()), 2);
 }
 

@@ -5,6 +5,7 @@
 #include "workspace/project_folders.h"
 #include "workspace/workspace.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -33,16 +34,16 @@ TEST(WorkspaceStartUp, FirstStartCreatesFoldersAndWritesDefaults) {
 
     EXPECT_TRUE(fs::is_directory(dir / "MASTER"));
     EXPECT_TRUE(fs::is_directory(dir / "PROJECTS"));
-    EXPECT_EQ(ws.programDir, dir.path().string());
-    EXPECT_EQ(ws.masterDir, (dir / "MASTER").string());
-    EXPECT_EQ(ws.projectsDir, (dir / "PROJECTS").string());
+    EXPECT_EQ(ws.programDir(), dir.path().string());
+    EXPECT_EQ(ws.masterDir(), (dir / "MASTER").string());
+    EXPECT_EQ(ws.projectsDir(), (dir / "PROJECTS").string());
     EXPECT_FALSE(ws.projectOpen());
-    EXPECT_EQ(ws.projectName, "");
-    EXPECT_EQ(ws.ipAddress, "0.0.0.0");
-    EXPECT_EQ(ws.titleBase, kTitleBase);
+    EXPECT_EQ(ws.projectName(), "");
+    EXPECT_EQ(ws.ipAddress(), "0.0.0.0");
+    EXPECT_EQ(ws.titleBase(), kTitleBase);
     EXPECT_EQ(ws.title(), kTitleBase + " : ");
     // setDocumentPaths ran with no project: bare names behind a separator.
-    EXPECT_EQ(ws.parGenFile, std::string(1, strovane::platform::kPathSeparator) + "ParGen.xml");
+    EXPECT_EQ(ws.parGenFile(), std::string(1, strovane::platform::kPathSeparator) + "ParGen.xml");
 
     ws.saveSettings();
     EXPECT_EQ(readFile(dir / "Strovane.xml"),
@@ -58,10 +59,10 @@ TEST(WorkspaceStartUp, ReopensLastProjectAndWritesItBackExactly) {
     ws.startUp(dir.path());
 
     EXPECT_TRUE(ws.projectOpen()); // the folder holds no document: it opens all the same
-    EXPECT_EQ(ws.projectDir, (dir / "PROJECTS" / "Line 1").string());
-    EXPECT_EQ(ws.parGenFile, (dir / "PROJECTS" / "Line 1" / "ParGen.xml").string());
-    EXPECT_EQ(ws.receivePdoFile, (dir / "PROJECTS" / "Line 1" / "RPDOs.xml").string());
-    EXPECT_EQ(ws.transmitPdoFile, (dir / "PROJECTS" / "Line 1" / "TPDOs.xml").string());
+    EXPECT_EQ(ws.projectDir(), (dir / "PROJECTS" / "Line 1").string());
+    EXPECT_EQ(ws.parGenFile(), (dir / "PROJECTS" / "Line 1" / "ParGen.xml").string());
+    EXPECT_EQ(ws.receivePdoFile(), (dir / "PROJECTS" / "Line 1" / "RPDOs.xml").string());
+    EXPECT_EQ(ws.transmitPdoFile(), (dir / "PROJECTS" / "Line 1" / "TPDOs.xml").string());
     EXPECT_EQ(ws.title(), kTitleBase + " : Line 1");
 
     ws.saveSettings();
@@ -87,8 +88,8 @@ TEST_P(SettingsReading, FallsBackPerValue) {
     writeFile(dir / "Strovane.xml", c.file);
     Workspace ws;
     ws.startUp(dir.path());
-    EXPECT_EQ(ws.projectName, c.name);
-    EXPECT_EQ(ws.ipAddress, c.ip);
+    EXPECT_EQ(ws.projectName(), c.name);
+    EXPECT_EQ(ws.ipAddress(), c.ip);
     EXPECT_EQ(ws.projectOpen(), c.open);
     EXPECT_EQ(ws.title(), c.open ? kTitleBase + " : " + c.name : kTitleBase + " : ");
 }
@@ -130,9 +131,9 @@ TEST(WorkspaceStartUp, MalformedSettingsAreReportedAndRewrittenAtClose) {
     EXPECT_NE(problems[0].find((dir / "Strovane.xml").string()), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("line 2"), std::string::npos) << problems[0];
     EXPECT_FALSE(ws.projectOpen());
-    EXPECT_EQ(ws.ipAddress, "0.0.0.0");
+    EXPECT_EQ(ws.ipAddress(), "0.0.0.0");
     EXPECT_EQ(ws.title(), kTitleBase + " : ");
-    EXPECT_EQ(ws.parGenFile, std::string(1, strovane::platform::kPathSeparator) + "ParGen.xml");
+    EXPECT_EQ(ws.parGenFile(), std::string(1, strovane::platform::kPathSeparator) + "ParGen.xml");
 
     ws.saveSettings();
     EXPECT_EQ(readFile(dir / "Strovane.xml"), "<Conf_Settings><lastproj><projectname/></lastproj><lastipadd>"
@@ -171,12 +172,12 @@ TEST(WorkspaceAdopt, OpenDropAndEmptyName) {
     Workspace ws;
     ws.startUp(dir.path());
     ws.adoptProject("A");
-    EXPECT_EQ(ws.projectDir, (dir / "PROJECTS" / "A").string());
-    EXPECT_EQ(ws.transmitPdoFile, (dir / "PROJECTS" / "A" / "TPDOs.xml").string());
+    EXPECT_EQ(ws.projectDir(), (dir / "PROJECTS" / "A").string());
+    EXPECT_EQ(ws.transmitPdoFile(), (dir / "PROJECTS" / "A" / "TPDOs.xml").string());
     ws.dropProject();
     EXPECT_FALSE(ws.projectOpen());
-    EXPECT_EQ(ws.projectName, "A"); // still named in the settings file
-    EXPECT_EQ(ws.transmitPdoFile, (dir / "PROJECTS" / "A" / "TPDOs.xml").string());
+    EXPECT_EQ(ws.projectName(), "A"); // still named in the settings file
+    EXPECT_EQ(ws.transmitPdoFile(), (dir / "PROJECTS" / "A" / "TPDOs.xml").string());
     ws.adoptProject("");
     EXPECT_FALSE(ws.projectOpen());
     EXPECT_EQ(ws.title(), kTitleBase + " : ");
@@ -193,14 +194,14 @@ TEST(WorkspaceStartUp, ReopensAnyListedFolderButNoneOutsideProjects) {
     Workspace ws;
     ws.startUp(dir.path());
     EXPECT_EQ(ws.projectOpen(), !devices);
-    EXPECT_EQ(ws.projectName, "COM1");
+    EXPECT_EQ(ws.projectName(), "COM1");
 
     fs::create_directories(dir / "outside");
     writeFile(dir / "Strovane.xml", settings("../outside", "0.0.0.0"));
     Workspace again;
     again.startUp(dir.path());
     EXPECT_FALSE(again.projectOpen());
-    EXPECT_EQ(again.projectName, "../outside");
+    EXPECT_EQ(again.projectName(), "../outside");
 }
 
 TEST(WorkspaceStartUp, SettingsThatCannotBeReadAreReportedNotTakenAsAbsent) {
@@ -229,7 +230,7 @@ TEST(WorkspaceStartUp, SettingsThatCannotBeReadAreReportedNotTakenAsAbsent) {
         const auto problems = ws.startUp(dir.path());
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
-        EXPECT_EQ(ws.ipAddress, "0.0.0.0");
+        EXPECT_EQ(ws.ipAddress(), "0.0.0.0");
     }
 }
 
@@ -239,12 +240,33 @@ TEST(WorkspaceSaveSettings, NamesAndAddressesReadBackExactly) {
         TempDir dir;
         Workspace ws;
         ws.startUp(dir.path());
-        ws.projectName = value;
-        ws.ipAddress = value;
+        ws.adoptProject(value);
+        ws.setIpAddress(value);
         ws.saveSettings();
         Workspace again;
         EXPECT_TRUE(again.startUp(dir.path()).empty());
-        EXPECT_EQ(again.projectName, value);
-        EXPECT_EQ(again.ipAddress, value);
+        EXPECT_EQ(again.projectName(), value);
+        EXPECT_EQ(again.ipAddress(), value);
     }
+}
+
+TEST(WorkspaceSaveSettings, AFileThatAlreadyReadsSoIsLeftAlone) {
+    TempDir dir;
+    fs::create_directories(dir / "PROJECTS" / "Line 1");
+    writeFile(dir / "Strovane.xml", settings("Line 1", "10.0.0.7"));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(dir / "Strovane.xml", old);
+    Workspace ws;
+    ws.startUp(dir.path());
+
+    ws.saveSettings();
+    EXPECT_EQ(fs::last_write_time(dir / "Strovane.xml"), old) << "unchanged settings were rewritten";
+
+    ws.setIpAddress("10.0.0.8");
+    ws.saveSettings();
+    EXPECT_EQ(readFile(dir / "Strovane.xml"), settings("Line 1", "10.0.0.8"));
+    // The same length, one character different: compared by content, not by size.
+    ws.setIpAddress("10.0.0.9");
+    ws.saveSettings();
+    EXPECT_EQ(readFile(dir / "Strovane.xml"), settings("Line 1", "10.0.0.9"));
 }

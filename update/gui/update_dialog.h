@@ -21,7 +21,7 @@ class MessageBoxes;
 class ImageCheckBox;
 } // namespace strovane::widgets
 namespace strovane::workspace {
-struct Workspace;
+class Workspace;
 }
 
 namespace strovane::update {

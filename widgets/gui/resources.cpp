@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QImageReader>
 #include <QPixmap>
 
 static void initWidgetResources() {
@@ -31,6 +32,14 @@ QString lookup(const QString& folder, const QString& name) {
     return folderIndex(folder).value(name.toUpper());
 }
 
+// Decodes a picture of ours by its suffix (BMP, PNG: both built into Qt). Left to guess, Qt would
+// load every image format plugin to ask it, which costs the start more than all the pictures.
+QImage decode(const QString& path) {
+    QImageReader reader(path, path.section(QLatin1Char('.'), -1).toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 } // namespace
 
 QImage resourceImage(const QString& name) {
@@ -41,7 +50,7 @@ QImage resourceImage(const QString& name) {
         return {};
     auto it = decoded.find(path);
     if (it == decoded.end())
-        it = decoded.insert(path, QImage(path).convertToFormat(QImage::Format_RGB32));
+        it = decoded.insert(path, decode(path).convertToFormat(QImage::Format_RGB32));
     return *it;
 }
 
@@ -60,7 +69,7 @@ QCursor resourceCursor(const QString& name) {
     const QString path = lookup(QStringLiteral("cursors"), name);
     if (path.isEmpty())
         return QCursor(Qt::ArrowCursor);
-    return QCursor(QPixmap(path), 0, 0);
+    return QCursor(QPixmap::fromImage(decode(path)), 0, 0);
 }
 
 QUrl resourceSound(const QString& name) {

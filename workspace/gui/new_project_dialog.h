@@ -12,7 +12,7 @@ class MessageBoxes;
 
 namespace strovane::workspace {
 
-struct Workspace;
+class Workspace;
 
 // Asks for a project name, creates PROJECTS/<name>/bin and adopts the project.
 // Result 1 when a project was created, 2 on Cancel or the close box.

@@ -80,7 +80,7 @@ void OpenProjectDialog::resizeEvent(QResizeEvent* event) {
 }
 
 void OpenProjectDialog::loadProjects() {
-    m_projects = listProjectFolders(m_workspace.projectsDir);
+    m_projects = listProjectFolders(m_workspace.projectsDir());
 }
 
 int OpenProjectDialog::indexOfProject(const std::string& name) const {
@@ -110,8 +110,8 @@ void OpenProjectDialog::prepare() {
         m_projectList->addItem(displayName(name));
 
     // The open project's folder name: what follows projectsDir and one separator.
-    const std::string& projectDir = m_workspace.projectDir;
-    const std::size_t skip = m_workspace.projectsDir.size() + 1;
+    const std::string& projectDir = m_workspace.projectDir();
+    const std::size_t skip = m_workspace.projectsDir().size() + 1;
     const std::string current = projectDir.size() > skip ? projectDir.substr(skip) : std::string();
 
     if (m_projects.empty()) {

@@ -11,7 +11,7 @@ class QAbstractButton;
 
 namespace strovane::workspace {
 
-struct Workspace;
+class Workspace;
 
 // Lists the project folders under PROJECTS and leaves the chosen name in selectedProject().
 // Result 1 from OK (whether or not anything is selected), 2 from Cancel or the close box.

@@ -6,6 +6,7 @@
 #include "support/gui/message_recorder.h"
 #include "support/gui/modal.h"
 #include "support/temp_dir.h"
+#include "update/update_lock.h"
 #include "widgets/gui/click_label.h"
 #include "workspace/gui/about_dialog.h"
 #include "workspace/gui/new_project_dialog.h"
@@ -283,7 +284,7 @@ TEST_F(MainWindowTest, AFolderNameThatIsNotUtf8ReadsInTheTitleAsInTheList) {
         click(child<QAbstractButton>(w, "okButton"));
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
-    EXPECT_EQ(ws.projectName, name);
+    EXPECT_EQ(ws.projectName(), name);
     EXPECT_EQ(main->windowTitle(), kNoProjectTitle + QString::fromUtf8("caf\u00E9"));
 }
 
@@ -306,8 +307,8 @@ TEST_F(MainWindowTest, OpenProjectPreselectsAndAdopts) {
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
     EXPECT_EQ(main->windowTitle(), kNoProjectTitle + "gamma");
-    EXPECT_EQ(ws.projectDir, (dir / "PROJECTS" / "gamma").string());
-    EXPECT_EQ(ws.parGenFile, (dir / "PROJECTS" / "gamma" / "ParGen.xml").string());
+    EXPECT_EQ(ws.projectDir(), (dir / "PROJECTS" / "gamma").string());
+    EXPECT_EQ(ws.parGenFile(), (dir / "PROJECTS" / "gamma" / "ParGen.xml").string());
 
     // Cancel changes nothing, even after moving the selection.
     onNextModal([&](QWidget* w) {
@@ -317,7 +318,7 @@ TEST_F(MainWindowTest, OpenProjectPreselectsAndAdopts) {
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
     EXPECT_EQ(main->windowTitle(), kNoProjectTitle + "gamma");
-    EXPECT_EQ(ws.projectName, "gamma");
+    EXPECT_EQ(ws.projectName(), "gamma");
 }
 
 TEST_F(MainWindowTest, OpenProjectPrefersTheExactName) {
@@ -336,7 +337,7 @@ TEST_F(MainWindowTest, OpenProjectPrefersTheExactName) {
         click(child<QAbstractButton>(w, "okButton"));
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
-    EXPECT_EQ(ws.projectDir, (dir / "PROJECTS" / "alpha").string());
+    EXPECT_EQ(ws.projectDir(), (dir / "PROJECTS" / "alpha").string());
 }
 
 TEST_F(MainWindowTest, OpenProjectAdoptsTheRealFolderNameThatIsNotUtf8) {
@@ -353,8 +354,8 @@ TEST_F(MainWindowTest, OpenProjectAdoptsTheRealFolderNameThatIsNotUtf8) {
         click(child<QAbstractButton>(w, "okButton"));
     });
     click(child<QAbstractButton>(main, "openProjectButton"));
-    EXPECT_EQ(ws.projectName, latin1);
-    EXPECT_TRUE(fs::is_directory(ws.projectDir)) << "the folder adopted is the one on disk";
+    EXPECT_EQ(ws.projectName(), latin1);
+    EXPECT_TRUE(fs::is_directory(ws.projectDir())) << "the folder adopted is the one on disk";
 }
 
 TEST_F(MainWindowTest, OpenProjectWithEmptyListLeavesNoProject) {
@@ -460,6 +461,35 @@ TEST_F(MainWindowTest, UpdateDeviceWritesImageThenOpensUpdateDialog) {
     EXPECT_TRUE(messages.boxes.empty());
     EXPECT_EQ(readFile(project / "bin" / "bank.bin"),
               std::string("\x0C\0\0\0\x0F\0\0\0\x0F\0\0\0\x81\x01\x08", 15));
+}
+
+// bank.bin stays as the running updater reads it, and no second update dialog opens.
+TEST_F(MainWindowTest, UpdateDeviceLeavesTheImageAloneWhileAnUpdateRuns) {
+    const fs::path project = dir / "PROJECTS" / "P1";
+    fs::create_directories(project / "bin");
+    std::ofstream(dir / "Strovane.xml") << settings("P1");
+    std::ofstream(project / "bin" / "bank.bin") << "image being written";
+    std::ofstream(project / "RPDOs.xml")
+        << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
+    start();
+    update::UpdateLock running(dir.path());
+    ASSERT_EQ(running.acquire("ttyUSB0"), update::UpdateLock::Result::Held) << running.message();
+
+    recordNextModal();
+    click(child<QAbstractButton>(main, "updateDeviceButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 5000));
+    EXPECT_TRUE(
+        messages.boxes[0].text.startsWith("Error!! An update is already running through ttyUSB0 since "))
+        << messages.boxes[0].text.toStdString();
+    EXPECT_EQ(readFile(project / "bin" / "bank.bin"), "image being written");
+    EXPECT_TRUE(opened.isEmpty());
+
+    running.release();
+    messages.clear();
+    recordNextModal();
+    click(child<QAbstractButton>(main, "updateDeviceButton"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("updateDialog")});
+    EXPECT_NE(readFile(project / "bin" / "bank.bin"), "image being written");
 }
 
 TEST_F(MainWindowTest, UpdateDeviceStopsOnBadDocumentOrUnwritableImage) {

@@ -86,11 +86,11 @@ TEST_F(CommunicationDialogTest, NoDocumentShowsDefaultsAndCancelClosesWithoutAsk
     EXPECT_EQ(m_dialog.result(), 2);
     EXPECT_FALSE(m_dialog.isVisible());
     EXPECT_TRUE(m_messages.boxes.empty());
-    EXPECT_FALSE(exists(m_workspace.parGenFile));
+    EXPECT_FALSE(exists(m_workspace.parGenFile()));
 }
 
 TEST_F(CommunicationDialogTest, DocumentFillsControlsWhateverTheElementOrder) {
-    writeFile(m_workspace.parGenFile,
+    writeFile(m_workspace.parGenFile(),
               "<Par_Gen><Serial_Par>2</Serial_Par><Extra>x</Extra><CANopen_Set_Ope>1</CANopen_Set_Ope>"
               "<CANopen_ID>0x7F</CANopen_ID><CANopen_Set_Ope_Net>2</CANopen_Set_Ope_Net>"
               "<CANopen_Baud>$3</CANopen_Baud><Serial_Baud>abc</Serial_Baud><CANopen_Delay> 9</CANopen_Delay>"
@@ -124,7 +124,7 @@ TEST_P(CommunicationTypedValueTest, OkRefusesOrSavesAsTyped) {
         EXPECT_TRUE(m_dialog.isVisible());
         EXPECT_EQ(m_dialog.result(), 0);
         EXPECT_EQ(edit(c.control)->text(), c.text);
-        EXPECT_FALSE(exists(m_workspace.parGenFile));
+        EXPECT_FALSE(exists(m_workspace.parGenFile()));
         // After the box the focus is on the field, its text selected, so the correction is typed at once.
         EXPECT_EQ(m_dialog.focusWidget(), edit(c.control));
         EXPECT_EQ(edit(c.control)->selectedText(), c.text);
@@ -134,9 +134,10 @@ TEST_P(CommunicationTypedValueTest, OkRefusesOrSavesAsTyped) {
         const std::string element = std::string(c.control) == "nodeIdEdit"       ? "CANopen_ID"
                                     : std::string(c.control) == "startDelayEdit" ? "CANopen_Delay"
                                                                                  : "CANopen_SDO_TO";
-        EXPECT_NE(readFile(m_workspace.parGenFile).find("<" + element + ">" + c.text + "</" + element + ">"),
-                  std::string::npos)
-            << readFile(m_workspace.parGenFile);
+        EXPECT_NE(
+            readFile(m_workspace.parGenFile()).find("<" + element + ">" + c.text + "</" + element + ">"),
+            std::string::npos)
+            << readFile(m_workspace.parGenFile());
     }
 }
 
@@ -163,7 +164,7 @@ TEST_F(CommunicationDialogTest, OnlyTheFirstBadValueIsReported) {
     click(button("okButton"));
     EXPECT_EQ(m_messages.texts(), QStringList({kDelayMessage, kIdMessage}));
     EXPECT_TRUE(m_dialog.isVisible());
-    EXPECT_FALSE(exists(m_workspace.parGenFile));
+    EXPECT_FALSE(exists(m_workspace.parGenFile()));
 }
 
 TEST_F(CommunicationDialogTest, OkWritesTheNineElementsAndReopeningShowsThem) {
@@ -179,7 +180,7 @@ TEST_F(CommunicationDialogTest, OkWritesTheNineElementsAndReopeningShowsThem) {
     click(button("okButton"));
     ASSERT_EQ(m_dialog.result(), 1);
     EXPECT_TRUE(m_messages.boxes.empty());
-    EXPECT_EQ(readFile(m_workspace.parGenFile),
+    EXPECT_EQ(readFile(m_workspace.parGenFile()),
               parGenXml("0x7F", "2", "0", "1", " 12", "$1F4", "1", "3", "2"));
 
     open();
@@ -188,7 +189,7 @@ TEST_F(CommunicationDialogTest, OkWritesTheNineElementsAndReopeningShowsThem) {
 }
 
 TEST_F(CommunicationDialogTest, ListIndexOutsideItsListShowsNoSelectionAndSavesMinusOne) {
-    writeFile(m_workspace.parGenFile, parGenXml("5", "-2", "1", "1", "3", "4", "1", "8", "5"));
+    writeFile(m_workspace.parGenFile(), parGenXml("5", "-2", "1", "1", "3", "4", "1", "8", "5"));
     open();
     EXPECT_EQ(list("canBaudList")->currentIndex(), -1);
     EXPECT_EQ(list("serialBaudList")->currentIndex(), -1);
@@ -196,12 +197,12 @@ TEST_F(CommunicationDialogTest, ListIndexOutsideItsListShowsNoSelectionAndSavesM
     EXPECT_EQ(list("serialTypeList")->currentText(), "RS485");
     click(button("okButton"));
     ASSERT_EQ(m_dialog.result(), 1);
-    EXPECT_EQ(readFile(m_workspace.parGenFile), parGenXml("5", "-1", "1", "1", "3", "4", "1", "-1", "-1"));
+    EXPECT_EQ(readFile(m_workspace.parGenFile()), parGenXml("5", "-1", "1", "1", "3", "4", "1", "-1", "-1"));
 }
 
 TEST_F(CommunicationDialogTest, CancelAfterAnyChangeAsksAndNoKeepsTheDialogOpen) {
-    writeFile(m_workspace.parGenFile, parGenXml("5", "1", "0", "0", "3", "4", "1", "2", "1"));
-    const std::string before = readFile(m_workspace.parGenFile);
+    writeFile(m_workspace.parGenFile(), parGenXml("5", "1", "0", "0", "3", "4", "1", "2", "1"));
+    const std::string before = readFile(m_workspace.parGenFile());
     open();
     click(check("setOperationalCheck"));
     click(check("setOperationalCheck")); // undone, but still a change
@@ -219,7 +220,7 @@ TEST_F(CommunicationDialogTest, CancelAfterAnyChangeAsksAndNoKeepsTheDialogOpen)
     EXPECT_EQ(m_messages.boxes.size(), 2u);
     EXPECT_EQ(m_dialog.result(), 2);
     EXPECT_FALSE(m_dialog.isVisible());
-    EXPECT_EQ(readFile(m_workspace.parGenFile), before);
+    EXPECT_EQ(readFile(m_workspace.parGenFile()), before);
 
     open(); // nothing typed in the cancelled showing survives
     EXPECT_EQ(edit("nodeIdEdit")->text(), "5");
@@ -237,17 +238,26 @@ TEST_F(CommunicationDialogTest, EachKindOfControlCountsAsAChange) {
         ASSERT_FALSE(m_dialog.hasChanges());
         change();
         EXPECT_TRUE(m_dialog.hasChanges());
-        m_dialog.reject();
+        m_dialog.dropEditsAndClose();
     }
 }
 
-TEST_F(CommunicationDialogTest, CloseBoxClosesWithCancelWithoutAsking) {
+TEST_F(CommunicationDialogTest, CloseBoxAsksLikeCancelOnceSomethingChanged) {
     open();
-    typeInto(edit("nodeIdEdit"), "77");
     m_dialog.close();
     EXPECT_EQ(m_dialog.result(), 2);
     EXPECT_TRUE(m_messages.boxes.empty());
-    EXPECT_FALSE(exists(m_workspace.parGenFile));
+
+    open();
+    typeInto(edit("nodeIdEdit"), "77");
+    m_dialog.close();
+    EXPECT_EQ(m_messages.texts(), QStringList{kExitQuestion});
+    EXPECT_TRUE(m_dialog.isVisible());
+    m_messages.answers = {true};
+    m_dialog.close();
+    EXPECT_EQ(m_dialog.result(), 2);
+    EXPECT_FALSE(m_dialog.isVisible());
+    EXPECT_FALSE(exists(m_workspace.parGenFile()));
 }
 
 TEST_F(CommunicationDialogTest, EscapeAsksLikeCancelOnceSomethingChanged) {
@@ -270,10 +280,10 @@ TEST_F(CommunicationDialogTest, EveryShowingStartsAtTheNodeId) {
 }
 
 TEST_F(CommunicationDialogTest, UnreadableDocumentIsReportedAndTheLastValuesStay) {
-    writeFile(m_workspace.parGenFile, parGenXml("42", "1", "1", "0", "3", "4", "1", "2", "1"));
+    writeFile(m_workspace.parGenFile(), parGenXml("42", "1", "1", "0", "3", "4", "1", "2", "1"));
     open();
     m_dialog.reject();
-    writeFile(m_workspace.parGenFile, "<Par_Gen><CANopen_ID>9</CANopen_ID>");
+    writeFile(m_workspace.parGenFile(), "<Par_Gen><CANopen_ID>9</CANopen_ID>");
     open();
     ASSERT_EQ(m_messages.boxes.size(), 1u);
     EXPECT_EQ(m_messages.boxes[0].kind, MessageRecorder::Kind::Error);
@@ -283,9 +293,9 @@ TEST_F(CommunicationDialogTest, UnreadableDocumentIsReportedAndTheLastValuesStay
 }
 
 TEST_F(CommunicationDialogTest, SaveFailureKeepsTheDialogAndTheFile) {
-    writeFile(m_workspace.parGenFile, parGenXml("5", "1", "0", "0", "3", "4", "1", "2", "1"));
-    const std::string before = readFile(m_workspace.parGenFile);
-    makeReadOnly(m_workspace.parGenFile);
+    writeFile(m_workspace.parGenFile(), parGenXml("5", "1", "0", "0", "3", "4", "1", "2", "1"));
+    const std::string before = readFile(m_workspace.parGenFile());
+    makeReadOnly(m_workspace.parGenFile());
     open();
     typeInto(edit("nodeIdEdit"), "6");
     click(button("okButton"));
@@ -295,16 +305,16 @@ TEST_F(CommunicationDialogTest, SaveFailureKeepsTheDialogAndTheFile) {
     EXPECT_TRUE(m_dialog.isVisible());
     EXPECT_EQ(m_dialog.result(), 0);
     EXPECT_EQ(edit("nodeIdEdit")->text(), "6");
-    EXPECT_EQ(readFile(m_workspace.parGenFile), before);
+    EXPECT_EQ(readFile(m_workspace.parGenFile()), before);
 }
 
 TEST_F(CommunicationDialogTest, MissingProjectFolderOnSaveIsReported) {
-    m_workspace.parGenFile = (m_dir / "gone" / "ParGen.xml").string();
+    m_workspace.adoptProject("gone"); // no such folder
     open();
     click(button("okButton"));
     ASSERT_EQ(m_messages.boxes.size(), 1u);
     EXPECT_TRUE(m_dialog.isVisible());
-    EXPECT_FALSE(exists(m_workspace.parGenFile));
+    EXPECT_FALSE(exists(m_workspace.parGenFile()));
 }
 
 TEST_F(CommunicationDialogTest, ModalShowingAnswersOkWithOne) {
@@ -314,7 +324,8 @@ TEST_F(CommunicationDialogTest, ModalShowingAnswersOkWithOne) {
         click(w->findChild<QAbstractButton*>("okButton"));
     });
     EXPECT_EQ(m_dialog.exec(), 1);
-    EXPECT_EQ(readFile(m_workspace.parGenFile), parGenXml("33", "7", "0", "0", "0", "10000", "0", "7", "0"));
+    EXPECT_EQ(readFile(m_workspace.parGenFile()),
+              parGenXml("33", "7", "0", "0", "0", "10000", "0", "7", "0"));
 }
 
 } // namespace

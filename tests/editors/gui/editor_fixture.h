@@ -23,16 +23,14 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace strovane::testing {
 
-// A project folder in a temporary folder, a workspace pointing at its three documents and a
-// recorder for the message boxes: what every editor dialog test starts from.
+// A workspace in a temporary folder with the project P1 open, its folder made and none of its
+// documents yet, and a recorder for the message boxes: what every editor dialog test starts from.
 class EditorFixture : public ::testing::Test {
 protected:
     EditorFixture() {
-        m_workspace.projectName = "P1";
-        m_workspace.projectDir = m_dir.path().string();
-        m_workspace.parGenFile = (m_dir / "ParGen.xml").string();
-        m_workspace.receivePdoFile = (m_dir / "RPDOs.xml").string();
-        m_workspace.transmitPdoFile = (m_dir / "TPDOs.xml").string();
+        m_workspace.startUp(m_dir.path());
+        m_workspace.adoptProject("P1");
+        std::filesystem::create_directory(m_workspace.projectDir());
     }
 
     static bool exists(const std::string& path) { return std::filesystem::exists(path); }

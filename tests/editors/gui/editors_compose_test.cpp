@@ -46,7 +46,7 @@ TEST_F(EditorsComposeTest, SavedEntriesAndParametersReachTheImage) {
 
     project::ConfigImage image;
     image.composeFromDocuments(
-        {m_workspace.parGenFile, m_workspace.receivePdoFile, m_workspace.transmitPdoFile});
+        {m_workspace.parGenFile(), m_workspace.receivePdoFile(), m_workspace.transmitPdoFile()});
     const auto bytes = image.bytes();
     const std::vector<std::uint8_t> expected = {
         12,   0,    0, 0,    18,   0,    0,    0, 21, 0, 0, 0, // header

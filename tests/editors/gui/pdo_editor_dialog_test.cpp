@@ -1,7 +1,7 @@
-#include "editor_fixture.h"
 #include "editors/gui/pdo_grid.h"
 #include "editors/gui/receive_pdo_dialog.h"
 #include "editors/gui/transmit_pdo_dialog.h"
+#include "pdo_editor_fixture.h"
 #include "support/gui/modal.h"
 #include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
@@ -18,90 +18,18 @@ using strovane::editors::PdoEditorDialog;
 using strovane::editors::PdoGrid;
 using strovane::editors::ReceivePdoDialog;
 using strovane::editors::TransmitPdoDialog;
+using strovane::testing::Editor;
+using strovane::testing::editorName;
 using strovane::testing::MessageRecorder;
+using strovane::testing::PdoEditorFixture;
 using strovane::testing::readFile;
+using strovane::testing::Row;
+using strovane::testing::rowXml;
 using strovane::testing::writeFile;
 using strovane::widgets::BevelCut;
 using strovane::widgets::ColorPanel;
 using strovane::widgets::ColorRef;
 using strovane::widgets::HoverButton;
-
-enum class Editor { Receive, Transmit };
-
-std::string editorName(const ::testing::TestParamInfo<Editor>& info) {
-    return info.param == Editor::Receive ? "Receive" : "Transmit";
-}
-
-struct Row {
-    const char* cobId;
-    const char* dimension;
-    const char* mnemonic;
-};
-
-std::string rowXml(const Row& r) {
-    return std::string("<row COB-ID=\"") + r.cobId + "\" Dimension=\"" + r.dimension + "\" Mnemonic=\"" +
-           r.mnemonic + "\"/>";
-}
-
-class PdoEditorFixture : public strovane::testing::EditorFixture {
-protected:
-    void create(Editor editor) {
-        m_editor = editor;
-        if (editor == Editor::Receive)
-            m_dialog = std::make_unique<ReceivePdoDialog>(m_workspace, m_messages);
-        else
-            m_dialog = std::make_unique<TransmitPdoDialog>(m_workspace, m_messages);
-        m_grid = m_dialog->findChild<PdoGrid*>("grid");
-    }
-    const std::string& file() const {
-        return m_editor == Editor::Receive ? m_workspace.receivePdoFile : m_workspace.transmitPdoFile;
-    }
-    std::string root() const { return m_editor == Editor::Receive ? "RPDO" : "TPDO"; }
-    std::string table(std::initializer_list<Row> rows, const std::string& rootName = {}) const {
-        const std::string name = rootName.empty() ? root() : rootName;
-        std::string xml = "<" + name + ">";
-        for (const Row& r : rows)
-            xml += rowXml(r);
-        return xml + "</" + name + ">";
-    }
-
-    void open() {
-        m_dialog->setResult(0);
-        m_dialog->show();
-    }
-    QAbstractButton* ok() { return m_dialog->findChild<QAbstractButton*>("okButton"); }
-    QAbstractButton* cancel() { return m_dialog->findChild<QAbstractButton*>("cancelButton"); }
-
-    // Edits a cell in place as a user would: F2, replace the text, Enter (unless `leaveOpen`).
-    void typeCell(int column, int row, const QString& text, bool leaveOpen = false) {
-        m_grid->setFocus();
-        m_grid->setCurrentCellPosition(column, row);
-        QTest::keyClick(m_grid, Qt::Key_F2);
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : m_grid->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e; // closed editors linger, hidden, until deleted
-        ASSERT_NE(editor, nullptr) << "no cell editor at " << column << "," << row;
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, text);
-        if (!leaveOpen)
-            QTest::keyClick(editor, Qt::Key_Return);
-    }
-    void typeRow(int row, const Row& r) {
-        typeCell(1, row, r.cobId);
-        typeCell(2, row, r.dimension);
-        typeCell(3, row, r.mnemonic);
-    }
-    QStringList gridRow(int row) const {
-        return {m_grid->cellText(0, row), m_grid->cellText(1, row), m_grid->cellText(2, row),
-                m_grid->cellText(3, row)};
-    }
-
-    Editor m_editor = Editor::Receive;
-    std::unique_ptr<PdoEditorDialog> m_dialog;
-    PdoGrid* m_grid = nullptr;
-};
 
 // Behaviour the two editors share.
 class PdoEditorDialogTest : public PdoEditorFixture, public ::testing::WithParamInterface<Editor> {
@@ -346,7 +274,7 @@ TEST_P(PdoEditorDialogTest, TextAfterAnEmptyCobIdIsRefused) {
         EXPECT_EQ(m_grid->currentCellPosition().y(), c.emptyRow);
         EXPECT_EQ(m_grid->currentCellPosition().x(), 1);
         EXPECT_EQ(QApplication::focusWidget(), m_grid);
-        m_dialog->reject();
+        m_dialog->dropEditsAndClose();
     }
 }
 
@@ -492,6 +420,7 @@ TEST_P(PdoEditorDialogTest, CancelAndCloseBoxWriteNothing) {
     for (bool closeBox : {false, true}) {
         open();
         typeRow(1, {"5", "5", "changed"});
+        m_messages.answers = {true}; // yes, exit without saving
         if (closeBox)
             m_dialog->close();
         else
@@ -503,7 +432,8 @@ TEST_P(PdoEditorDialogTest, CancelAndCloseBoxWriteNothing) {
         EXPECT_EQ(gridRow(1), QStringList({"1", "0x181", "8", "a"}));
         m_dialog->reject();
     }
-    EXPECT_TRUE(m_messages.boxes.empty());
+    EXPECT_EQ(m_messages.texts(), QStringList({"Do you want to exit without saving changes?",
+                                               "Do you want to exit without saving changes?"}));
 }
 
 TEST_P(PdoEditorDialogTest, MalformedDocumentIsReportedAndTheTableIsEmpty) {
@@ -702,9 +632,10 @@ TEST_F(FaultyTableTest, EditorsDifferInCaptionBarAndButtons) {
             EXPECT_EQ(hover->fontColor(), e.captionColor);
             EXPECT_EQ(hover->buttonStyle(), strovane::widgets::HoverButtonStyle::Encarta);
         }
-        // Only Cancel ends the dialog by itself; OK validates and saves first.
+        // Neither ends the dialog by itself: OK validates and saves first, Cancel asks first when
+        // there are unsaved edits.
         EXPECT_EQ(qobject_cast<HoverButton*>(ok())->modalResult(), 0);
-        EXPECT_EQ(qobject_cast<HoverButton*>(cancelButton)->modalResult(), 2);
+        EXPECT_EQ(qobject_cast<HoverButton*>(cancelButton)->modalResult(), 0);
     }
 }
 

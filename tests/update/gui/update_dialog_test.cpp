@@ -1,3 +1,4 @@
+#include "platform/path_text.h"
 #include "platform/port_probe.h"
 #include "platform/process.h"
 #include "platform/system.h"
@@ -9,6 +10,7 @@
 #include "update/gui/update_dialog.h"
 #include "update/gui/update_progress.h"
 #include "update/serial_port.h"
+#include "update/update_lock.h"
 #include "widgets/gui/image_check_box.h"
 #include "workspace/workspace.h"
 
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <system_error>
 
 namespace strovane::update {
 
@@ -54,12 +57,9 @@ struct StartCall {
 class UpdateDialogTest : public ::testing::Test {
 protected:
     UpdateDialogTest() {
-        ws.programDir = "/opt/strovane";
-        ws.workspaceRoot = "/opt/strovane";
-        ws.masterDir = (master / "MASTER").string();
-        ws.projectDir = (master / "Line 1").string(); // with bin/, where updates are recorded
-        std::filesystem::create_directory(ws.masterDir);
-        std::filesystem::create_directories(master / "Line 1" / "bin");
+        ws.startUp(root() / "bin", root());
+        ws.adoptProject("Line 1");
+        std::filesystem::create_directories(platform::pathFromUtf8(ws.projectDir()) / "bin");
         testing::writeFile(firmwareFile(), "firmware");
         ports = {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", PortState::Present},
                  {"ttyUSB1", "/dev/ttyUSB1", "", PortState::InUse}};
@@ -77,7 +77,11 @@ protected:
             });
         return *m_dialog;
     }
-    std::string firmwareFile() const { return inside(ws.masterDir, "sim40518.sim"); }
+    std::string firmwareFile() const { return inside(ws.masterDir(), "sim40518.sim"); }
+    std::filesystem::path root() const { return master.path(); }
+    std::string projectBin() const {
+        return inside(inside((root() / "PROJECTS" / "Line 1").string(), "bin"), "");
+    }
     static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // A control found by its object name, as a test outside the dialog sees it.
     template <class T = QWidget> static T* control(const UpdateDialog& d, const char* name) {
@@ -95,7 +99,7 @@ protected:
         click(d.executeButton());
     }
 
-    testing::TempDir master; // holds MASTER with the firmware file
+    testing::TempDir master; // the workspace: MASTER with the firmware file
     workspace::Workspace ws;
     std::vector<PortInfo> ports;
     testing::FakeSerialPort fake;
@@ -158,7 +162,6 @@ struct ConnectFailure {
     platform::SysError openError;
     platform::SysError escapeError;
     const char* detailStart;
-    bool permissionHint;
     bool leftOpen;
 };
 
@@ -177,9 +180,12 @@ TEST_P(ConnectFails, ShowsTheComponentsMessage) {
     EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
     EXPECT_EQ(messages.boxes[0].text, "Error!! Com Port cannot be open.");
     EXPECT_TRUE(messages.boxes[0].detail.startsWith(c.detailStart)) << messages.boxes[0].detail.toStdString();
-    // The group to join is Linux's hint; Windows has none.
-    EXPECT_EQ(messages.boxes[0].detail.contains("dialout"), c.permissionHint && !platform::kWindows)
+    // The reason in words, as strovane-cli gives it; no group to join for a device that is not there.
+    const int code = c.openError ? c.openError : c.escapeError;
+    EXPECT_TRUE(
+        messages.boxes[0].detail.contains(QString::fromStdString(std::system_category().message(code))))
         << messages.boxes[0].detail.toStdString();
+    EXPECT_FALSE(messages.boxes[0].detail.contains("group")) << messages.boxes[0].detail.toStdString();
     EXPECT_EQ(fake.isOpen(), c.leftOpen);
     EXPECT_EQ(d.focusWidget(), d.portList()) << "another port can be picked at once";
     // Next still refuses.
@@ -192,12 +198,11 @@ TEST_P(ConnectFails, ShowsTheComponentsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectFails,
     ::testing::Values(
-        ConnectFailure{"Missing", ENOENT, 0, "Error accessing specified device (Error: 2) ", false, false},
-        ConnectFailure{"NoPermission", EACCES, 0, "Error accessing specified device (Error: 13) ", true,
-                       false},
-        ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false, false},
+        ConnectFailure{"Missing", ENOENT, 0, "Error accessing specified device (Error: 2) ", false},
+        ConnectFailure{"NoPermission", EACCES, 0, "Error accessing specified device (Error: 13) ", false},
+        ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false},
         // A port that opened but refused DTR stays open until the next Connect or the closing.
-        ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", false, true}),
+        ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", true}),
     [](const ::testing::TestParamInfo<ConnectFailure>& tc) { return std::string(tc.param.label); });
 
 TEST_F(UpdateDialogTest, NextWithoutConnectRefuses) {
@@ -234,15 +239,56 @@ TEST_F(UpdateDialogTest, ConnectThenAnotherPortThenNextPassesTheNewPort) {
 
     click(d.executeButton());
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].program, inside("/opt/strovane", platform::executableName("Ser_40518_Update")));
+    EXPECT_EQ(starts[0].program, inside(root().string(), platform::executableName("Ser_40518_Update")));
     EXPECT_FALSE(starts[0].hidden);
-    EXPECT_EQ(starts[0].arguments,
-              (std::vector<std::string>{device("ttyUSB1"), "FW", "FR", "PW", "PR", firmwareFile(),
-                                        inside(inside(ws.projectDir, "bin"), "")}));
+    EXPECT_EQ(starts[0].arguments, (std::vector<std::string>{device("ttyUSB1"), "FW", "FR", "PW", "PR",
+                                                             firmwareFile(), projectBin()}));
     // Nothing further: still the options page, Execute can be pressed again.
     EXPECT_TRUE(d.optionsPage()->isVisible());
     click(d.executeButton());
     EXPECT_EQ(starts.size(), 2u);
+}
+
+// One update at a time per workspace: while strovane-cli updates, or while an updater this dialog
+// left running at the limit still runs, Execute says which port is busy and since when.
+TEST_F(UpdateDialogTest, ExecuteStartsNoSecondUpdaterFromTheWorkspace) {
+    UpdateDialog& d = dialog();
+    d.show();
+    {
+        UpdateLock other(platform::pathFromUtf8(ws.workspaceRoot())); // strovane-cli, say
+        ASSERT_EQ(other.acquire("ttyUSB1"), UpdateLock::Result::Held) << other.message();
+        connectNextExecute(d);
+        EXPECT_TRUE(starts.empty());
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
+        EXPECT_TRUE(
+            messages.boxes[0].text.startsWith("Error!! An update is already running through ttyUSB1 since "))
+            << messages.boxes[0].text.toStdString();
+    }
+
+    // The updater outlives the wait: the next Execute waits for its end.
+    messages.clear();
+    platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "1500");
+    const std::unique_ptr<platform::ChildProcess> updater =
+        platform::systemProcessStarter().start({STROVANE_FAKE_UPDATER, {}, {}, false, {}});
+    platform::unsetEnvironmentVariable("STROVANE_FAKE_UPDATER_MS");
+    startProgram = [&](const platform::ProcessRequest&, const UpdaterLauncher::PollCallback&,
+                       const UpdaterLauncher::StartedCallback& onStarted) {
+        onStarted(updater->processId());
+        return WaitOutcome{WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}};
+    };
+    click(d.executeButton());
+    ASSERT_EQ(starts.size(), 1u);
+    click(d.executeButton());
+    EXPECT_EQ(starts.size(), 1u) << "a second updater started while the first runs";
+    ASSERT_EQ(messages.boxes.size(), 2u) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(messages.boxes[1].text.endsWith(
+        QStringLiteral(" (updater process %1).").arg(QString::number(updater->processId()))))
+        << messages.boxes[1].text.toStdString();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updater->exitCode() != platform::kStillActive; }, 20000));
+    click(d.executeButton());
+    EXPECT_EQ(starts.size(), 2u) << "free again once the updater has ended";
 }
 
 TEST_F(UpdateDialogTest, RefreshSelectsTheFirstPortAndKeepsTheConnection) {
@@ -275,8 +321,8 @@ TEST_F(UpdateDialogTest, OptionsKeepTheirStatesBetweenOpenings) {
     click(d.nextButton());
     click(d.executeButton());
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].commandLine, device("ttyUSB0") + " NO FR PW NO \"" + firmwareFile() + "\" \"" +
-                                         inside(inside(ws.projectDir, "bin"), "") + "\"");
+    EXPECT_EQ(starts[0].commandLine,
+              device("ttyUSB0") + " NO FR PW NO \"" + firmwareFile() + "\" \"" + projectBin() + "\"");
 }
 
 TEST_F(UpdateDialogTest, ClosingReleasesThePortAndAnswersCancel) {
@@ -426,8 +472,8 @@ TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
 
 // Every Execute adds a line to bin/updates.csv, with update --json's status words.
 TEST_F(UpdateDialogTest, EveryExecuteIsRecordedInTheProject) {
-    const std::filesystem::path record = std::filesystem::path(ws.projectDir) / "bin" / "updates.csv";
-    testing::writeFile(std::filesystem::path(ws.projectDir) / "bin" / "bank.bin", "abc");
+    const std::filesystem::path record = std::filesystem::path(ws.projectDir()) / "bin" / "updates.csv";
+    testing::writeFile(std::filesystem::path(ws.projectDir()) / "bin" / "bank.bin", "abc");
     struct Case {
         std::function<WaitOutcome()> run; // empty: no firmware file
         std::string ending;               // the line from the status on
@@ -479,7 +525,7 @@ TEST_F(UpdateDialogTest, EveryExecuteIsRecordedInTheProject) {
 }
 
 TEST_F(UpdateDialogTest, ARecordThatCannotBeWrittenIsToldAfterTheOutcome) {
-    std::filesystem::create_directories(std::filesystem::path(ws.projectDir) / "bin" / "updates.csv");
+    std::filesystem::create_directories(std::filesystem::path(ws.projectDir()) / "bin" / "updates.csv");
     UpdateDialog& d = dialog();
     d.show();
     connectNextExecute(d);
@@ -500,12 +546,9 @@ class UpdateDialogExecute : public UpdateDialogTest {
 protected:
     void SetUp() override {
         // The updater is looked for in the workspace, wherever the executable is.
-        ws.programDir = (dir / "bin").string();
-        ws.workspaceRoot = dir.path().string();
-        ws.masterDir = (dir / "MASTER").string();
-        ws.projectDir = (dir / "PROJECTS" / "Line 1").string();
-        std::filesystem::create_directory(ws.masterDir);
-        std::filesystem::create_directories(dir / "PROJECTS" / "Line 1" / "bin");
+        ws.startUp(dir / "bin", dir.path());
+        ws.adoptProject("Line 1");
+        std::filesystem::create_directories(platform::pathFromUtf8(ws.projectDir()) / "bin");
         testing::writeFile(firmwareFile(), "firmware");
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_LOG", (dir / "args.txt").string());
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "300");
@@ -561,8 +604,8 @@ TEST_F(UpdateDialogExecute, UpdaterGetsTheExactArgumentsUnderTheProgressWindow) 
                                              "NO",
                                              "PW",
                                              "PR",
-                                             inside(ws.masterDir, "sim40518.sim"),
-                                             inside(inside(ws.projectDir, "bin"), "")};
+                                             inside(ws.masterDir(), "sim40518.sim"),
+                                             inside(inside(ws.projectDir(), "bin"), "")};
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].arguments, arguments);
     EXPECT_EQ(recorded(), platform::kWindows ? std::vector<std::string>{starts[0].commandLine} : arguments);
@@ -619,9 +662,10 @@ TEST_F(UpdateDialogExecute, MissingUpdaterIsReported) {
     click(d.executeButton());
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
-    EXPECT_EQ(messages.boxes[0].text,
-              QString::fromStdString("Error!! The updater cannot be started: " +
-                                     inside(ws.workspaceRoot, platform::executableName("Ser_40518_Update"))));
+    EXPECT_EQ(
+        messages.boxes[0].text,
+        QString::fromStdString("Error!! The updater cannot be started: " +
+                               inside(ws.workspaceRoot(), platform::executableName("Ser_40518_Update"))));
     EXPECT_NE(
         messages.boxes[0].detail.toStdString().find(platform::systemErrorText(platform::fileNotFoundError())),
         std::string::npos)
