@@ -2,9 +2,11 @@
 
 #include "cli/options.h"
 #include "platform/path_text.h"
+#include "platform/system.h"
 #include "project/quoted.h"
 
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,6 +29,17 @@ struct Command {
 inline int failure(std::ostream& err, std::string_view message) {
     err << project::oneLine(message) << "\n";
     return kExitFailure;
+}
+
+// Writes `bytes` to `out` unchanged, whatever the system does to text (standard output is switched
+// to binary first); false when the write failed.
+inline bool writeBytes(std::ostream& out, std::string_view bytes) {
+    out.flush();
+    if (&out == &std::cout)
+        platform::setStandardOutputBinary();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 // Why `dir` cannot serve as a project folder ("<dir>: <reason>"), or nullopt when it can: it is

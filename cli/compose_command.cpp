@@ -53,14 +53,7 @@ int runCompose(const std::vector<std::string>& args, std::ostream& out, std::ost
         image.composeFromDocuments(project::ProjectFiles::inFolder(dir));
         if (*output == "-") {
             const auto bytes = image.bytes();
-            // The image goes out byte for byte, whatever the system does to text.
-            out.flush();
-            if (&out == &std::cout)
-                platform::setStandardOutputBinary();
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            if (!out) {
+            if (!writeBytes(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
                 err << "standard output: write failed\n";
                 return kExitFailure;
             }

@@ -93,8 +93,9 @@ int runNewWith(const fs::path& exeDir, const fs::path& userData, const std::vect
     if (result == workspace::NewProjectResult::EmptyName)
         return failure(err, workspace::newProjectMessage(result));
     if (result != workspace::NewProjectResult::Created)
-        return failure(err, problem.empty() ? std::string(workspace::newProjectMessage(result)) + ": " + folder
-                                            : problem);
+        return failure(err, problem.empty()
+                                ? std::string(workspace::newProjectMessage(result)) + ": " + folder
+                                : problem);
 
     const fs::path folderPath = platform::pathFromUtf8(folder);
     try {

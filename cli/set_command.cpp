@@ -8,6 +8,7 @@
 #include "project/xml.h"
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 
 namespace fs = std::filesystem;

@@ -112,12 +112,7 @@ int writeResult(const std::optional<std::string>& output, const std::string& tex
         }
         return kExitOk;
     }
-    out.flush();
-    if (&out == &std::cout)
-        platform::setStandardOutputBinary();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out)
+    if (!writeBytes(out, text))
         return failure(err, "standard output: write failed");
     return kExitOk;
 }

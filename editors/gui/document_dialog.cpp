@@ -13,8 +13,14 @@ bool DocumentDialog::mayDropEdits() {
 }
 
 void DocumentDialog::reject() {
-    if (mayDropEdits())
-        done(2);
+    const bool asked = hasUnsavedEdits();
+    if (!mayDropEdits())
+        return;
+    done(2);
+    // The question box was the active window, not this dialog: the window below is activated
+    // here, or the keyboard would be left with no window.
+    if (asked && parentWidget())
+        parentWidget()->window()->activateWindow();
 }
 
 void DocumentDialog::dropEditsAndClose() {

@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import traceback
@@ -639,6 +640,142 @@ def scenario_pdo_delete_undo(d, exe, workdir):
     back_to_main(app, TPDO, "Undo")
     expect_file(os.path.join(folder, "TPDOs.xml"), pdo_xml("TPDO", rows[:2]))
     app.stop()
+# ---- no edit lost without a question, no file replaced unseen
+
+PAR_GEN_XML = ("<Par_Gen><CANopen_ID>5</CANopen_ID><CANopen_Baud>7</CANopen_Baud></Par_Gen>"
+               "<!--SW_VERSION = 1.001-->")
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def expect_unchanged(path, before, what):
+    if read_bytes(path) != before:
+        raise ScenarioError("%s changed %s: %r" % (os.path.basename(path), what, read_bytes(path)))
+
+
+def scenario_unsaved_edits(d, exe, workdir):
+    """Escape in a cell ends only that cell's edit. Escape with unsaved edits asks; No keeps them,
+    Yes leaves the file as it was. Alt+F4 on the communication dialog asks the same. A program told
+    to end drops an editor's edits without a question and writes nothing but its settings."""
+    rows = [("0x181", "8", "Temp in"), ("386", "2", "Level")]
+    folder = last_project(workdir, "Edits", {"TPDOs.xml": pdo_xml("TPDO", rows), "ParGen.xml": PAR_GEN_XML})
+    tpdo, par_gen = os.path.join(folder, "TPDOs.xml"), os.path.join(folder, "ParGen.xml")
+    tpdo_before, par_gen_before = read_bytes(tpdo), read_bytes(par_gen)
+    app = start(d, exe, workdir)
+    main = titled("Edits")
+
+    app.click(main, MAIN_TRANSMIT_PDO)
+    app.wait_window(TPDO)
+    d.key("shift+Tab")  # from OK back into the grid, on the first COB-ID
+    d.type("0x7FF")  # typing starts editing the cell
+    d.key("Escape")  # ends that edit only: the cell's text is back, nothing is asked
+    app.expect_shown([main, TPDO])
+    d.key("Escape")  # nothing edited: closes at once
+    back_to_main(app, TPDO, "Edits")
+
+    for answer in ("y", "ok"):
+        app.click(main, MAIN_TRANSMIT_PDO)
+        app.wait_window(TPDO)
+        d.key("shift+Tab")
+        d.type("0x7FF")
+        d.key("Return")  # taken into the cell
+        d.key("Escape")
+        app.wait_window(CONFIRM)
+        app.expect_shown([main, TPDO, CONFIRM])
+        dismiss_on_key_down(d, app, "Return", CONFIRM, TPDO)  # No, the default: the editor stays
+        app.expect_shown([main, TPDO])
+        if answer == "y":
+            d.key("Escape")
+            app.wait_window(CONFIRM)
+            d.key("shift+Tab")  # from No, the default, to Yes
+            dismiss_on_key_down(d, app, "Return", CONFIRM, main)  # Yes: closes and writes nothing
+            app.expect_shown([main])
+            expect_unchanged(tpdo, tpdo_before, "after Yes to exit without saving")
+        else:
+            press_ok(d)  # the edit kept by No is what OK saves
+            back_to_main(app, TPDO, "Edits")
+            expect_file(tpdo, pdo_xml("TPDO", [("0x7FF",) + rows[0][1:], rows[1]]))
+
+    app.click(main, MAIN_SET_COMMUNICATION)
+    app.wait_window(PAR_GEN)
+    d.key("ctrl+a")
+    d.type("42")
+    for key, back_to in (("Return", PAR_GEN), ("y", main)):  # No keeps the dialog, Yes closes it
+        d.key("alt+F4")  # the window manager's close, as the close box does
+        app.wait_window(CONFIRM)
+        app.expect_shown([main, PAR_GEN, CONFIRM])
+        dismiss_on_key_down(d, app, key, CONFIRM, back_to)
+    app.expect_shown([main])
+    expect_unchanged(par_gen, par_gen_before, "after Alt+F4 and Yes")
+
+    # Told to end with edits open: no question (no one may be there to answer it), a clean exit.
+    app.click(main, MAIN_SET_COMMUNICATION)
+    app.wait_window(PAR_GEN)
+    d.key("ctrl+a")
+    d.type("43")
+    os.kill(app.pid, signal.SIGTERM)
+    if app.wait_exit() != 0:
+        raise ScenarioError("the program ended with status %s" % app.proc.returncode)
+    expect_unchanged(par_gen, par_gen_before, "when the program was told to end")
+    wait_file(app.path("Strovane.xml"), lambda t: "<projectname>Edits</projectname>" in t)
+
+
+def broken_table(rows):
+    """The table with one tag left open: not well-formed, nothing of it can be read."""
+    return pdo_xml("TPDO", rows).replace('"/><row', '"><row', 1)
+
+
+def scenario_broken_file(d, exe, workdir):
+    """A document that cannot be read is reported; Enter on OK then asks before replacing it, and
+    No (the default) leaves it byte for byte, as Cancel does."""
+    rows = [(str(0x181 + i), "8", "row %d" % (i + 1)) for i in range(14)]
+    folder = last_project(workdir, "Broken", {"TPDOs.xml": broken_table(rows),
+                                              "ParGen.xml": PAR_GEN_XML.replace("</Par_Gen>", "")})
+    app = start(d, exe, workdir)
+    main = titled("Broken")
+    for button, title, file_name, keys_to_ok in ((MAIN_TRANSMIT_PDO, TPDO, "TPDOs.xml", []),
+                                                 (MAIN_SET_COMMUNICATION, PAR_GEN, "ParGen.xml",
+                                                  ["Tab"] * COMMUNICATION_TABS_TO_OK)):
+        path = os.path.join(folder, file_name)
+        before = read_bytes(path)
+        app.click(main, button)
+        expect_error_box(d, app, file_name, title)  # the reader's error, naming the file
+        d.key(*keys_to_ok)
+        d.key("Return")  # OK
+        app.wait_window(CONFIRM)
+        app.expect_shown([main, title, CONFIRM])
+        dismiss_on_key_down(d, app, "Return", CONFIRM, title)
+        app.expect_shown([main, title])
+        expect_unchanged(path, before, "after OK and No")
+        d.key("Escape")  # nothing edited: closes at once
+        back_to_main(app, title, "Broken")
+        expect_unchanged(path, before, "after Escape")
+    app.stop()
+
+
+def scenario_bank_bin_fifo(d, exe, workdir):
+    """A FIFO as bin/bank.bin: Update Device says so at once, and the window stays responsive."""
+    folder = last_project(workdir, "Fifo", {})
+    os.makedirs(os.path.join(folder, "bin"))
+    fifo = os.path.join(folder, "bin", "bank.bin")
+    os.mkfifo(fifo)
+    app = start(d, exe, workdir)
+    main = titled("Fifo")
+    app.click(main, MAIN_UPDATE_DEVICE)
+    expect_error_box(d, app, fifo + " is a FIFO, not a regular file", main)
+    app.expect_shown([main])
+    app.click(main, MAIN_SET_COMMUNICATION)  # the window still answers
+    app.wait_window(PAR_GEN)
+    d.key("Escape")
+    back_to_main(app, PAR_GEN, "Fifo")
+    if not stat.S_ISFIFO(os.stat(fifo).st_mode):
+        raise ScenarioError("bank.bin is no longer the FIFO")
+    d.key("alt+F4")
+    if app.wait_exit() != 0:
+        raise ScenarioError("the program ended with status %s" % app.proc.returncode)
 
 
 # ---- how an update ended, told once the updater has ended
@@ -817,6 +954,9 @@ SCENARIOS = {
     "pdo_keyboard_rows": scenario_pdo_keyboard_rows,
     "pdo_paste_rows": scenario_pdo_paste_rows,
     "pdo_delete_undo": scenario_pdo_delete_undo,
+    "unsaved_edits": scenario_unsaved_edits,
+    "broken_file": scenario_broken_file,
+    "bank_bin_fifo": scenario_bank_bin_fifo,
     "update_outcome": scenario_update_outcome,
     "update_wine": scenario_update_wine,  # with --runner and --updater
 }

@@ -333,7 +333,7 @@ TEST_F(PdoGridTest, UndoHistoryStartsAfreshAtEachOpening) {
     openWith(threeRows());
     typeCell(3, 1, "changed");
     EXPECT_TRUE(m_dialog->hasChanges());
-    m_dialog->reject();
+    m_dialog->dropEditsAndClose(); // closed without the question about the edits
     openWith(threeRows());
     EXPECT_FALSE(m_dialog->hasChanges());
     EXPECT_FALSE(m_grid->action(Action::Undo)->isEnabled());
@@ -374,7 +374,7 @@ TEST_F(PdoGridTest, RowsPastTheLimitAreRefusedWithOneMessage) {
             EXPECT_EQ(m_grid->cellText(1, 255), "255");
             EXPECT_FALSE(m_grid->hasChanges());
         }
-        m_dialog->reject();
+        m_dialog->dropEditsAndClose();
         m_messages.clear();
     }
 }
@@ -488,7 +488,7 @@ TEST_F(PdoGridTest, PasteTakesNothingPastTheGridAndSaysSo) {
         EXPECT_EQ(texts().mid(0, 3), c.after);
         EXPECT_EQ(m_grid->entryRows(), c.rows);
         EXPECT_EQ(m_messages.texts(), QStringList{c.message});
-        m_dialog->reject();
+        m_dialog->dropEditsAndClose();
     }
 }
 
