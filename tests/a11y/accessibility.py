@@ -381,22 +381,30 @@ def expect_positions(window, table_window, client_height):
     """Each control the e2e table names in `table_window` is where the table says, in `window`'s
     client area, as large as it says (the width only where the table gives one). A check box reads
     as its box and caption, which need not fill the widget: its width is at most the table's."""
-    left, top, _, _ = extents(window)
-    seen = {}
-    for table_name, control in controls.in_window(table_window):
-        # Two controls may share role and name (the two "Baudrate" lists): the table lists them
-        # in the window's order.
-        key = (control.role, control.name)
-        nth = seen.get(key, 0)
-        seen[key] = nth + 1
-        found = [acc for acc, _ in walk(window) if role(acc) == control.role and spoken_name(acc) == control.name
-                 and has(acc, pyatspi.STATE_SHOWING)]
-        if len(found) <= nth:
-            raise ScenarioError("%s: no %s named %r in %r" % (table_name, control.role, control.name, window.name))
-        x, y, width, height = extents(found[nth])
-        if control.role == "check box" and control.width and 0 < width <= control.width:
-            width = control.width
-        got = (x - left, y - top, width if control.width else None, height)
+    def measure():
+        """(table name, control, where it is) for each control; None when the window manager moved
+        the window meanwhile (it may still be placing it), to be measured again."""
+        left, top = extents(window)[:2]
+        seen = {}
+        rows = []
+        for table_name, control in controls.in_window(table_window):
+            # Two controls may share role and name (the two "Baudrate" lists): the table lists
+            # them in the window's order.
+            key = (control.role, control.name)
+            nth = seen.get(key, 0)
+            seen[key] = nth + 1
+            found = [acc for acc, _ in walk(window) if role(acc) == control.role
+                     and spoken_name(acc) == control.name and has(acc, pyatspi.STATE_SHOWING)]
+            if len(found) <= nth:
+                raise ScenarioError("%s: no %s named %r in %r" % (table_name, control.role, control.name,
+                                                                  window.name))
+            x, y, width, height = extents(found[nth])
+            if control.role == "check box" and control.width and 0 < width <= control.width:
+                width = control.width
+            rows.append((table_name, control, (x - left, y - top, width if control.width else None, height)))
+        return rows if extents(window)[:2] == (left, top) else None
+
+    for table_name, control, got in wait_for("%r to hold still while measured" % window.name, measure):
         expected = (control.x, control.top(client_height), control.width, control.height)
         if got != expected:
             raise ScenarioError("%s is at %r (x, y, width, height), the table says %r" % (table_name, got, expected))

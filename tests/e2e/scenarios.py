@@ -324,6 +324,9 @@ def scenario_workspace(d, exe, workdir):
         wrapper = None
     try:
         fourth = App(d, exe, workdir, wrapper=wrapper).start()
+        # No lock can be made there: the program asks first, and Yes opens the workspace anyway.
+        fourth.wait_window(CONFIRM)
+        d.key("alt+y")
         fourth.wait_window(ERROR)
         dismiss_on_key_down(d, fourth, "Return", ERROR, NO_PROJECT)
         fourth.expect_shown([NO_PROJECT])
