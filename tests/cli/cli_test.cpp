@@ -193,6 +193,9 @@ TEST_F(CliTest, HelpOnEveryCommand) {
         {{"new", "--help"}, "Usage: strovane-cli new NAME [--workspace DIR] [--from PROJECT_DIR]\n"},
         {{"set", "--help"}, "Usage: strovane-cli set PROJECT_DIR [OPTIONS]\n"},
         {{"diff", "--help"}, "Usage: strovane-cli diff A B [--json]\n"},
+        {{"export", "--help"},
+         "Usage: strovane-cli export PROJECT_DIR [--table TABLE] [--format FORMAT] [-o FILE]\n"},
+        {{"import", "--help"}, "Usage: strovane-cli import PROJECT_DIR FILE --table TABLE\n"},
     };
     for (const auto& [args, usage] : cases) {
         const CliRun r = run(args);
@@ -206,8 +209,8 @@ TEST_F(CliTest, HelpOnEveryCommand) {
         }
     }
     const CliRun top = run({"--help"});
-    for (const char* command :
-         {"new", "set", "diff", "compose", "dump", "check", "ports", "update", "workspace"})
+    for (const char* command : {"new", "set", "diff", "compose", "dump", "check", "ports", "update",
+                                "workspace", "export", "import"})
         EXPECT_NE(top.out.find("  " + std::string(command) + " "), std::string::npos) << command;
     EXPECT_FALSE(fs::exists(bank())); // help composes nothing
 }
