@@ -105,13 +105,6 @@ int runNewWith(const fs::path& exeDir, const fs::path& userData, const std::vect
               std::pair(files.transmitPdos, documents.transmitPdos)})
             if (bytes)
                 project::writeFileAtomically(file, *bytes);
-        // The new folder's entry in PROJECTS, and bin's in it, survive a power cut as the files do.
-        for (const fs::path& dir : {folderPath, folderPath.parent_path()}) {
-            std::error_code ec;
-            platform::flushFolder(dir, ec);
-            if (ec)
-                throw std::system_error(ec, platform::utf8FromPath(dir));
-        }
     } catch (const std::exception& e) {
         // A project half made would refuse the same command run again: take it back.
         std::error_code ec;
