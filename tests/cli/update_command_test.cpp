@@ -198,7 +198,11 @@ TEST_F(UpdateCommandTest, AtTheTimeLimitTheUpdaterIsLeftRunning) {
             << second.err;
     }
     EXPECT_TRUE(waitUntil([&] { return fs::exists(m_dir / "ended"); }, std::chrono::seconds(20)));
-    // Its end frees the workspace for the next update.
+    // Its end frees the workspace for the next update (the stamp comes just before the exit).
+    EXPECT_TRUE(waitUntil([&] {
+        strovane::update::UpdateLock lock(m_workspace);
+        return lock.acquire("") == strovane::update::UpdateLock::Result::Held;
+    }));
     updaterRuns(0, 0);
     EXPECT_EQ(update({}).code, 0);
 }
