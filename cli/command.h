@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/path_text.h"
+#include "project/check_report.h"
 #include "project/quoted.h"
 
 #include <filesystem>
@@ -36,6 +37,19 @@ inline bool isHelp(std::string_view arg) {
 inline int failure(std::ostream& err, std::string_view message) {
     err << project::oneLine(message) << "\n";
     return kExitFailure;
+}
+
+// A project the check refuses: its problems, one line each. Returns kExitFailure.
+inline int refused(std::ostream& err, const project::ProjectRefused& e) {
+    for (const project::CheckItem& problem : e.problems())
+        err << project::oneLine(problem.message) << "\n";
+    return kExitFailure;
+}
+
+// The check's warnings, one line each; they never stop a command.
+inline void printWarnings(std::ostream& err, const project::ProjectCheck& check) {
+    for (const project::CheckItem& warning : check.warnings)
+        err << "warning: " << project::oneLine(warning.message) << "\n";
 }
 
 // Why `dir` cannot serve as a project folder ("<dir>: <reason>"), or nullopt when it can: it is

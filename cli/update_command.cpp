@@ -25,7 +25,9 @@ constexpr std::string_view kUsage =
     "Usage: strovane-cli update PROJECT_DIR --port NAME [OPTIONS]\n"
     "\n"
     "Updates a GW40518 in its boot mode, as the update dialog does:\n"
-    "  1. composes PROJECT_DIR/bin/bank.bin exactly as Update Device does;\n"
+    "  1. checks the project as \"strovane-cli check\" does and composes PROJECT_DIR/bin/bank.bin\n"
+    "     exactly as Update Device does; a project with a problem is refused (one line each on\n"
+    "     standard error), warnings are printed the same way and the update goes on;\n"
     "  2. opens the port as Connect does, then releases it for the updater;\n"
     "  3. runs the updater Ser_40518_Update from the workspace with the dialog's command line and\n"
     "     waits for it, at most 150 s.\n"
@@ -195,8 +197,9 @@ std::string absoluteFolder(const std::string& folder) {
         fs::absolute(platform::pathFromUtf8(folder), ec).lexically_normal()));
 }
 
-// Step 1, as Update Device: nothing is written when the documents do not compose.
-bool compose(Report& r) {
+// Step 1, as Update Device: the project is checked, and nothing is written when it is refused.
+// Each problem and warning goes to `err` as a line of its own.
+bool compose(Report& r, std::ostream& err) {
     if (std::optional<std::string> problem = folderProblem(platform::pathFromUtf8(r.projectDir))) {
         r.message = std::move(*problem);
         return false;
@@ -204,7 +207,14 @@ bool compose(Report& r) {
     try {
         project::ConfigImage image;
         const fs::path projectDir = platform::pathFromUtf8(r.projectDir);
-        image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        printWarnings(err,
+                      image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir));
+    } catch (const project::ProjectRefused& e) {
+        refused(err, e);
+        r.message = "Error! The project was refused (" + std::to_string(e.problems().size()) +
+                    (e.problems().size() == 1 ? " problem" : " problems") +
+                    "); nothing was written or started";
+        return false;
     } catch (const std::exception& e) {
         r.message = e.what();
         return false;
@@ -322,7 +332,7 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     // an updater left running holds no pipe of whoever reads that output.
     r.request.outputFile = update::updaterLogPath(r.projectDir);
 
-    if (!compose(r))
+    if (!compose(r, err))
         r.status = Status::ComposeFailed;
     else if (!firmwareFilePresent(req.options, masterDir, r))
         r.status = Status::FirmwareMissing;

@@ -1,9 +1,11 @@
 #include "project/config_image.h"
 
+#include "platform/durable_file.h"
 #include "platform/path_text.h"
 #include "project/atomic_file.h"
 #include "project/par_gen.h"
 #include "project/pdo_document.h"
+#include "project/project_check.h"
 
 #include <string>
 #include <string_view>
@@ -34,16 +36,16 @@ void ConfigImage::put32(std::size_t at, std::uint32_t value) {
         (*m_buffer)[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void ConfigImage::composeFromDocuments(const ProjectFiles& files) {
+ProjectCheck ConfigImage::composeFromDocuments(const ProjectFiles& files) {
+    // Empty until the check passes: a refused project leaves nothing to save.
     m_length = static_cast<std::int32_t>(kHeaderSize);
     put32(0, kHeaderSize);
-
-    // Everything is read before the buffer is touched, so a bad document stops the
-    // composition with the image's valid part unchanged.
-    const std::vector<PdoEntry> receive = readPdoEntries(files.receivePdos);
-    const std::vector<PdoEntry> transmit = readPdoEntries(files.transmitPdos);
-    const std::optional<ParGenNumbers> params = readParGenNumbers(files.parGen);
-    composeFromEntries(receive, transmit, params, files);
+    ProjectCheck check = checkProject(files, this);
+    if (!check.passed()) {
+        m_length = static_cast<std::int32_t>(kHeaderSize);
+        throw ProjectRefused(std::move(check.problems));
+    }
+    return check;
 }
 
 void ConfigImage::composeFromEntries(const std::vector<PdoEntry>& receive,
@@ -88,12 +90,22 @@ void ConfigImage::composeFromEntries(const std::vector<PdoEntry>& receive,
 }
 
 void ConfigImage::saveBankBin(const std::filesystem::path& projectDir) const {
+    const std::filesystem::path bin = bankBinPath(projectDir).parent_path();
+    // A project folder copied without its empty bin/ (version control keeps no empty folders).
+    // Only bin/ itself is made: a missing project folder stays an error of the save.
+    std::error_code ec;
+    if (std::filesystem::is_directory(projectDir, ec) && std::filesystem::create_directory(bin, ec)) {
+        std::error_code flushError;
+        platform::flushFolder(projectDir, flushError);
+    }
     saveTo(bankBinPath(projectDir));
 }
 
-void ConfigImage::composeAndSaveBankBin(const ProjectFiles& files, const std::filesystem::path& projectDir) {
-    composeFromDocuments(files);
+ProjectCheck ConfigImage::composeAndSaveBankBin(const ProjectFiles& files,
+                                                const std::filesystem::path& projectDir) {
+    ProjectCheck check = composeFromDocuments(files);
     saveBankBin(projectDir);
+    return check;
 }
 
 void ConfigImage::saveTo(const std::filesystem::path& file) const {
