@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/pdo_checks.h"
+#include "project/project_check.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -36,6 +37,7 @@ struct PdoEditorLayout {
 class PdoEditorDialog : public QDialog {
     Q_OBJECT
 public:
+    ~PdoEditorDialog() override;
     void reject() override;
 
     // Every data row of the grid as it stands, empty ones included.
@@ -55,6 +57,9 @@ protected:
 private:
     // Builds the grid and loads the document.
     void loadTable();
+    // Marks each COB-ID cell that a COB-ID warning is about: its background, its tooltip and
+    // accessible description hold the warnings' text. Run whenever the cells change.
+    void markCobIdWarnings();
     // Runs the table rules and shows the editor's messages, then selects the empty COB-ID cell of a
     // gap before text; true when the table may be saved.
     bool validate();
@@ -67,7 +72,10 @@ private:
     widgets::MessageBoxes& m_messages;
 
     PdoGrid* m_grid;
-    QWidget* m_buttonBar; // along the bottom, holding OK and Cancel
+    // The other table and the node ID, read at every opening for the COB-ID warnings.
+    project::CobIdSurroundings m_surroundings;
+    bool m_marking = false; // set while markCobIdWarnings changes the cells' roles
+    QWidget* m_buttonBar;   // along the bottom, holding OK and Cancel
     QAbstractButton* m_okButton;
     QAbstractButton* m_cancelButton;
 };
