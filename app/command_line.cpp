@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "cli/options.h"
 #include "platform/path_text.h"
 
 #include <algorithm>
@@ -22,64 +23,58 @@ bool isQtOption(std::string_view word) {
     return std::find(kQt.begin(), kQt.end(), word) != kQt.end();
 }
 
+// Everything but an unknown "--word" goes on to Qt: its options, single-dash ones and their values.
+bool leaveToQt(std::string_view word) {
+    return !(word.starts_with("--") && word.size() > 2 && !isQtOption(word));
+}
+
+constexpr cli::OptionSpec kOptions[] = {
+    {"workspace", 0, "DIR",
+     "keep the projects (PROJECTS), the settings file (Strovane.xml), MASTER\n"
+     "with sim40518.sim and the updater in DIR; it is created when missing"},
+    {"version", 0, "", "show the version"},
+};
+
+constexpr cli::CommandSyntax kSyntax{
+    .program = "strovane",
+    .options = kOptions,
+    .positionals = {},
+    .description = "Configures the GW40518 CANopen / serial converter.\n",
+    .epilogue = "Without --workspace, an installed Strovane (its desktop entry in share/applications beside\n"
+                "its bin folder) keeps the workspace in the user's data folder, and any other copy (a build\n"
+                "tree, an unpacked folder) keeps it beside the executable.\n",
+    .passOn = leaveToQt,
+};
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     if (!args.empty())
         cl.qtArguments.push_back(args.front());
-    auto fail = [&cl](std::string error) {
+    const cli::ParsedArguments parsed = cli::parseArguments(
+        kSyntax, std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()));
+    if (const std::optional<std::string> dir = parsed.value("workspace"))
+        cl.workspace = platform::pathFromUtf8(*dir);
+    if (parsed.helpAsked()) {
+        cl.action = CommandLine::Action::Help;
+    } else if (!parsed.error().empty()) {
         cl.action = CommandLine::Action::Error;
-        cl.error = std::move(error);
+        cl.error = parsed.error();
         return cl;
-    };
-    bool haveWorkspace = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            cl.action = CommandLine::Action::Help;
-        } else if (a == "--version") {
-            if (cl.action != CommandLine::Action::Help)
-                cl.action = CommandLine::Action::Version;
-        } else if (a == "--workspace" || a.starts_with("--workspace=")) {
-            if (haveWorkspace)
-                return fail("--workspace given twice");
-            std::string dir;
-            if (a == "--workspace") {
-                if (i + 1 == args.size())
-                    return fail("--workspace needs a folder");
-                dir = args[++i];
-            } else {
-                dir = a.substr(std::string_view("--workspace=").size());
-            }
-            if (dir.empty())
-                return fail("--workspace needs a folder");
-            cl.workspace = platform::pathFromUtf8(dir);
-            haveWorkspace = true;
-        } else if (a.starts_with("--") && a.size() > 2 && !isQtOption(a)) {
-            return fail("unknown option " + a);
-        } else {
-            cl.qtArguments.push_back(a);
-        }
+    } else if (parsed.has("version")) {
+        cl.action = CommandLine::Action::Version;
     }
+    cl.qtArguments.insert(cl.qtArguments.end(), parsed.passedOn().begin(), parsed.passedOn().end());
     return cl;
 }
 
 std::string usageText(const std::string& workspace) {
-    return "Usage: strovane [--workspace DIR]\n"
-           "\n"
-           "Configures the GW40518 CANopen / serial converter.\n"
-           "\n"
-           "  --workspace DIR  keep the projects (PROJECTS), the settings file (Strovane.xml), MASTER\n"
-           "                   with sim40518.sim and the updater in DIR; it is created when missing\n"
-           "  --help           show this text\n"
-           "  --version        show the version\n"
-           "\n"
-           "Without --workspace, an installed Strovane (its desktop entry in share/applications beside\n"
-           "its bin folder) keeps the workspace in the user's data folder, and any other copy (a build\n"
-           "tree, an unpacked folder) keeps it beside the executable.\n"
-           "Workspace now: " +
-           workspace + "\n";
+    return cli::helpText(kSyntax) + "Workspace now: " + workspace + "\n";
+}
+
+std::string usageErrorText(const std::string& error) {
+    return cli::usageErrorText(kSyntax.program, error);
 }
 
 } // namespace strovane::app

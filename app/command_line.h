@@ -22,4 +22,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 // The text for --help; `workspace` describes where the workspace would be and why.
 std::string usageText(const std::string& workspace);
 
+// The two lines for Action::Error: the mistake, and where to read the usage.
+std::string usageErrorText(const std::string& error);
+
 } // namespace strovane::app

@@ -15,33 +15,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kUsage =
-    "Usage: strovane-cli check [--json] PROJECT_DIR\n"
-    "\n"
-    "Runs the editors' checks on PROJECT_DIR's documents without opening a window and lists every\n"
-    "problem, not just the first:\n"
-    "  ParGen.xml   the ID, delay and SDO timeout ranges of Set Communication, and list indexes\n"
-    "               that select no item\n"
-    "  RPDOs.xml    each row up to the first empty COB-ID: COB-ID 0 to 0x7FF, Dimension 1 to 8\n"
-    "  TPDOs.xml    each row up to the first empty COB-ID: COB-ID 1 to 0x7FF, Dimension 1 to 8\n"
-    "               and no text in or after the row of the first empty COB-ID (the editor\n"
-    "               refuses to save it)\n"
-    "Rows from the first empty COB-ID on must still hold the numbers compose reads, and a table\n"
-    "holds at most 255 rows (the image counts them in one byte). compose, update and Update Device\n"
-    "run this check first: they succeed exactly when it finds no problem.\n"
-    "A missing document is not a problem (a new project has none); it is named as missing.\n"
-    "\n"
-    "Warnings, listed after the problems, never refuse a project. They name COB-IDs that clash on a\n"
-    "CANopen bus: one used twice in a table or in both tables, one in a range kept for NMT, SDO,\n"
-    "NMT error control or LSS, one of the gateway's own EMCY, SDO or heartbeat identifiers for the\n"
-    "node ID in ParGen.xml.\n"
-    "\n"
-    "  --json    print one object: \"problems\" and \"warnings\", each item with file, row, key,\n"
-    "            cobId (where there is one) and message, and \"notes\"\n"
-    "  --help    show this text\n"
-    "\n"
-    "Exit status: 0 no problems (warnings or not), 1 problems found or a document could not be\n"
-    "read, 2 a bad command line.\n";
+constexpr PositionalSpec kPositionals[] = {{"PROJECT_DIR"}};
+constexpr OptionSpec kOptions[] = {
+    {"json", 0, "",
+     "print one object: \"problems\" and \"warnings\", each item with file, row, key,\n"
+     "cobId (where there is one) and message, and \"notes\""},
+};
+
+constexpr CommandSyntax kSyntax{
+    .program = "strovane-cli check",
+    .options = kOptions,
+    .positionals = kPositionals,
+    .description =
+        "Runs the editors' checks on PROJECT_DIR's documents without opening a window and lists every\n"
+        "problem, not just the first:\n"
+        "  ParGen.xml   the ID, delay and SDO timeout ranges of Set Communication, and list indexes\n"
+        "               that select no item\n"
+        "  RPDOs.xml    each row up to the first empty COB-ID: COB-ID 0 to 0x7FF, Dimension 1 to 8\n"
+        "  TPDOs.xml    each row up to the first empty COB-ID: COB-ID 1 to 0x7FF, Dimension 1 to 8\n"
+        "               and no text in or after the row of the first empty COB-ID (the editor\n"
+        "               refuses to save it)\n"
+        "Rows from the first empty COB-ID on must still hold the numbers compose reads, and a table\n"
+        "holds at most 255 rows (the image counts them in one byte). compose, update and Update Device\n"
+        "run this check first: they succeed exactly when it finds no problem.\n"
+        "A missing document is not a problem (a new project has none); it is named as missing.\n"
+        "\n"
+        "Warnings, listed after the problems, never refuse a project. They name COB-IDs that clash on a\n"
+        "CANopen bus: one used twice in a table or in both tables, one in a range kept for NMT, SDO,\n"
+        "NMT error control or LSS, one of the gateway's own EMCY, SDO or heartbeat identifiers for the\n"
+        "node ID in ParGen.xml.\n",
+    .epilogue = "Exit status: 0 no problems (warnings or not), 1 problems found or a document could not be\n"
+                "read, 2 a bad command line.\n",
+};
 
 // One item of the JSON report: where it is, the COB-ID when there is one, and the line.
 void printJsonItem(std::ostream& out, const project::CheckItem& item) {
@@ -97,32 +102,17 @@ void printText(std::ostream& out, const project::ProjectCheck& check) {
 } // namespace
 
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> folder;
-    bool json = false;
-    for (const std::string& a : args) {
-        if (isHelp(a)) {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (a == "--json") {
-            json = true;
-            continue;
-        }
-        if (a.size() > 1 && a[0] == '-')
-            return usageError(err, "check", "unknown option " + project::quoted(a), kUsage);
-        if (folder)
-            return usageError(err, "check", "more than one project folder", kUsage);
-        folder = a;
-    }
-    if (!folder)
-        return usageError(err, "check", "no project folder given", kUsage);
+    ParsedArguments parsed;
+    if (const std::optional<int> done = readArguments(kSyntax, args, parsed, out, err))
+        return *done;
+    const std::optional<std::string> folder = parsed.positional("PROJECT_DIR");
 
     const fs::path dir = platform::pathFromUtf8(*folder);
     if (const std::optional<std::string> problem = folderProblem(dir))
         return failure(err, *problem);
 
     const project::ProjectCheck check = project::checkProject(project::ProjectFiles::inFolder(dir));
-    if (json)
+    if (parsed.has("json"))
         printJson(out, check);
     else
         printText(out, check);

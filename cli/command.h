@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/options.h"
 #include "platform/path_text.h"
 #include "project/check_report.h"
 #include "project/quoted.h"
@@ -13,11 +14,6 @@
 
 namespace strovane::cli {
 
-// Exit statuses shared by every command.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1; // bad input: one line on stderr says why
-inline constexpr int kExitUsage = 2;   // bad command line: the usage text follows
-
 // A command gets the words after its name and writes to the given streams.
 using CommandRun = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
@@ -26,11 +22,6 @@ struct Command {
     std::string_view summary; // one line for the top-level help
     CommandRun run;
 };
-
-// True for the words that ask for help.
-inline bool isHelp(std::string_view arg) {
-    return arg == "--help" || arg == "-h";
-}
 
 // Reports a failure as one line on stderr: the message with control characters and bytes that
 // are not UTF-8 escaped. Returns kExitFailure.
@@ -67,13 +58,6 @@ inline std::optional<std::string> folderProblem(const std::filesystem::path& dir
     else
         reason = std::make_error_code(std::errc::not_a_directory).message();
     return platform::utf8FromPath(dir) + ": " + reason;
-}
-
-// Reports a command-line mistake followed by the command's usage; returns kExitUsage.
-inline int usageError(std::ostream& err, std::string_view command, std::string_view reason,
-                      std::string_view usage) {
-    err << "strovane-cli " << command << ": " << project::oneLine(reason) << "\n" << usage;
-    return kExitUsage;
 }
 
 } // namespace strovane::cli

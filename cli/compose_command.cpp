@@ -15,48 +15,34 @@ namespace strovane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: strovane-cli compose PROJECT_DIR [-o FILE]\n"
-    "\n"
-    "Composes the configuration image from PROJECT_DIR's ParGen.xml, RPDOs.xml and TPDOs.xml\n"
-    "exactly as Update Device does, and writes it to PROJECT_DIR/bin/bank.bin (making bin/ when\n"
-    "it is missing). The documents are checked first as \"strovane-cli check\" does: a project\n"
-    "with a problem is refused, one line per problem on standard error, and nothing is written.\n"
-    "Warnings go to standard error and do not stop it.\n"
-    "\n"
-    "  -o FILE   write the image to FILE instead; \"-o -\" writes it to standard output\n"
-    "  --help    show this text\n"
-    "\n"
-    "Exit status: 0 written, 1 the project was refused or the output could not be used (the reason is on\n"
-    "standard error and no older image is touched), 2 a bad command line.\n";
+constexpr OptionSpec kOptions[] = {
+    {"output", 'o', "FILE", "write the image to FILE instead; \"-o -\" writes it to standard output"},
+};
+
+constexpr PositionalSpec kPositionals[] = {{"PROJECT_DIR"}};
+
+constexpr CommandSyntax kSyntax{
+    .program = "strovane-cli compose",
+    .options = kOptions,
+    .positionals = kPositionals,
+    .description =
+        "Composes the configuration image from PROJECT_DIR's ParGen.xml, RPDOs.xml and TPDOs.xml\n"
+        "exactly as Update Device does, and writes it to PROJECT_DIR/bin/bank.bin (making bin/ when\n"
+        "it is missing). The documents are checked first as \"strovane-cli check\" does: a project\n"
+        "with a problem is refused, one line per problem on standard error, and nothing is written.\n"
+        "Warnings go to standard error and do not stop it.\n",
+    .epilogue = "Exit status: 0 written, 1 the project was refused or the output could not be used (the\n"
+                "reason is on standard error and no older image is touched), 2 a bad command line.\n",
+};
 
 } // namespace
 
 int runCompose(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> folder;
-    std::optional<std::string> output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (isHelp(a)) {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (a == "-o") {
-            if (output)
-                return usageError(err, "compose", "-o given twice", kUsage);
-            if (i + 1 == args.size())
-                return usageError(err, "compose", "-o needs a file name", kUsage);
-            output = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usageError(err, "compose", "unknown option " + project::quoted(a), kUsage);
-        } else if (folder) {
-            return usageError(err, "compose", "more than one project folder", kUsage);
-        } else {
-            folder = a;
-        }
-    }
-    if (!folder)
-        return usageError(err, "compose", "no project folder given", kUsage);
+    ParsedArguments parsed;
+    if (const std::optional<int> done = readArguments(kSyntax, args, parsed, out, err))
+        return *done;
+    const std::optional<std::string> folder = parsed.positional("PROJECT_DIR");
+    const std::optional<std::string> output = parsed.value("output");
 
     const std::filesystem::path dir = platform::pathFromUtf8(*folder);
     if (const std::optional<std::string> problem = folderProblem(dir))

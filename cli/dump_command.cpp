@@ -1,6 +1,7 @@
 #include "cli/dump_command.h"
 
 #include "cli/command.h"
+#include "cli/image_file.h"
 #include "cli/json.h"
 #include "platform/path_text.h"
 #include "project/config_image.h"
@@ -24,17 +25,21 @@ using project::DecodedImage;
 using project::ImageEntry;
 using project::ImageParameters;
 
-constexpr std::string_view kUsage =
-    "Usage: strovane-cli dump FILE [--json]\n"
-    "\n"
-    "Decodes a configuration image (bank.bin): the header offsets, each receive and transmit\n"
-    "entry, and the parameter block with its counts.\n"
-    "\n"
-    "  --json    print the same as a JSON object\n"
-    "  --help    show this text\n"
-    "\n"
-    "Exit status: 0 decoded, 1 unreadable or inconsistent image (the reason is on standard\n"
-    "error), 2 a bad command line.\n";
+constexpr OptionSpec kOptions[] = {
+    {"json", 0, "", "print the same as a JSON object"},
+};
+
+constexpr PositionalSpec kPositionals[] = {{"FILE"}};
+
+constexpr CommandSyntax kSyntax{
+    .program = "strovane-cli dump",
+    .options = kOptions,
+    .positionals = kPositionals,
+    .description = "Decodes a configuration image (bank.bin): the header offsets, each receive and transmit\n"
+                   "entry, and the parameter block with its counts.\n",
+    .epilogue = "Exit status: 0 decoded, 1 unreadable or inconsistent image (the reason is on standard\n"
+                "error), 2 a bad command line.\n",
+};
 
 // The list text for an index, or "?" for one outside the list.
 template <std::size_t N> std::string_view listText(const std::array<const char*, N>& texts, unsigned index) {
@@ -137,43 +142,17 @@ void printJson(std::ostream& out, const std::string& file, const DecodedImage& i
 } // namespace
 
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> file;
-    bool json = false;
-    for (const std::string& a : args) {
-        if (isHelp(a)) {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (a == "--json")
-            json = true;
-        else if (a.size() > 1 && a[0] == '-')
-            return usageError(err, "dump", "unknown option " + project::quoted(a), kUsage);
-        else if (file)
-            return usageError(err, "dump", "more than one file", kUsage);
-        else
-            file = a;
-    }
-    if (!file)
-        return usageError(err, "dump", "no file given", kUsage);
+    ParsedArguments parsed;
+    if (const std::optional<int> done = readArguments(kSyntax, args, parsed, out, err))
+        return *done;
+    const std::optional<std::string> file = parsed.positional("FILE");
+    const bool json = parsed.has("json");
 
-    // An image never exceeds the composer's buffer: read one byte more than that at most, so
-    // an endless input (a device, a pipe) is refused without reading it all.
-    constexpr std::size_t kLimit = project::ConfigImage::kBufferSize;
     std::string raw;
     try {
-        raw = project::readAtMost(platform::pathFromUtf8(*file), kLimit);
-    } catch (const project::FileReadError& e) {
+        raw = readImageFile(*file);
+    } catch (const std::runtime_error& e) {
         return failure(err, e.what());
-    }
-    if (raw.size() > kLimit) {
-        std::error_code ec;
-        const std::filesystem::path path = platform::pathFromUtf8(*file);
-        const std::uintmax_t size =
-            std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-        return failure(
-            err, *file + ": " +
-                     (size > kLimit && !ec ? std::to_string(size) : "more than " + std::to_string(kLimit)) +
-                     " bytes; a configuration image holds at most " + std::to_string(kLimit));
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
     try {

@@ -1,6 +1,6 @@
 #include "cli/json.h"
 
-#include "project/xml_check.h"
+#include "project/utf8.h"
 
 #include <cstdio>
 
@@ -13,7 +13,7 @@ std::string jsonString(std::string_view text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             // JSON is Unicode text: bytes that are not UTF-8 (a file name may hold any) become U+FFFD.
             std::size_t j = i;
-            if (strovane::project::xml::decodeUtf8(text, j)) {
+            if (strovane::project::decodeUtf8(text, j)) {
                 out.append(text.substr(i, j - i));
                 i = j;
             } else {

@@ -3,8 +3,12 @@
 #include "cli/commands.h"
 #include "platform/arguments.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,17 +25,24 @@ void printUsage(std::ostream& os) {
            << "\n";
 }
 
-} // namespace
+// Why the standard output did not reach its file, pipe or device; nothing when all of it did.
+std::optional<std::string> outputError() {
+    errno = 0;
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && std::cout.good() && !std::ferror(stdout))
+        return std::nullopt;
+    return std::strerror(errno != 0 ? errno : EIO);
+}
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> all = strovane::platform::utf8Arguments(argc, argv);
+// Runs the command the words name; returns its exit status.
+int runCommand(const std::vector<std::string>& all) {
     if (all.size() < 2) {
-        std::cerr << "strovane-cli: no command given\n";
-        printUsage(std::cerr);
+        std::cerr << usageErrorText("strovane-cli", "no command given");
         return kExitUsage;
     }
     const std::string& name = all[1];
-    if (isHelp(name) || name == "help") {
+    if (name == "--help" || name == "-h" || name == "help") {
         printUsage(std::cout);
         return kExitOk;
     }
@@ -49,7 +60,20 @@ int main(int argc, char** argv) {
             return failure(std::cerr, e.what());
         }
     }
-    std::cerr << "strovane-cli: unknown command " << strovane::project::quoted(name) << "\n";
-    printUsage(std::cerr);
+    std::cerr << usageErrorText("strovane-cli",
+                                (name.starts_with('-') ? "unknown option " : "unknown command ") +
+                                    strovane::project::quoted(name));
     return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int status = runCommand(strovane::platform::utf8Arguments(argc, argv));
+    // Output that never arrived (a full disk, a closed pipe) is a failure, whatever the command.
+    if (const std::optional<std::string> lost = outputError()) {
+        std::cerr << "strovane-cli: cannot write the output: " << *lost << "\n";
+        return kExitFailure;
+    }
+    return status;
 }

@@ -9,18 +9,20 @@ namespace strovane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: strovane-cli ports [--json]\n"
-    "\n"
-    "Lists the serial ports present, as the update dialog does: one line per port with its\n"
-    "name, device path and, when the system knows it, what the port is, separated by tabs;\n"
-    "a port held by another program or closed to this user is marked \"(in use)\" or\n"
-    "\"(no permission)\". Nothing is printed when there is none.\n"
-    "\n"
-    "  --json    print a JSON array of {name, path, description, state}\n"
-    "  --help    show this text\n"
-    "\n"
-    "Exit status: 0 listed (also when there are no ports), 2 a bad command line.\n";
+constexpr OptionSpec kOptions[] = {
+    {"json", 0, "", "print a JSON array of {name, path, description, state}"},
+};
+
+constexpr CommandSyntax kSyntax{
+    .program = "strovane-cli ports",
+    .options = kOptions,
+    .positionals = {},
+    .description = "Lists the serial ports present, as the update dialog does: one line per port with its\n"
+                   "name, device path and, when the system knows it, what the port is, separated by tabs;\n"
+                   "a port held by another program or closed to this user is marked \"(in use)\" or\n"
+                   "\"(no permission)\". Nothing is printed when there is none.\n",
+    .epilogue = "Exit status: 0 listed (also when there are no ports), 2 a bad command line.\n",
+};
 
 std::string_view stateName(platform::PortState state) {
     const std::string_view text = platform::portStateText(state);
@@ -35,17 +37,10 @@ int runPorts(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int runPortsWith(const platform::PortProbe& probe, const std::vector<std::string>& args, std::ostream& out,
                  std::ostream& err) {
-    bool json = false;
-    for (const std::string& arg : args) {
-        if (isHelp(arg)) {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (arg == "--json")
-            json = true;
-        else
-            return usageError(err, "ports", "unexpected argument " + project::quoted(arg), kUsage);
-    }
+    ParsedArguments parsed;
+    if (const std::optional<int> done = readArguments(kSyntax, args, parsed, out, err))
+        return *done;
+    const bool json = parsed.has("json");
 
     const std::vector<platform::PortInfo> ports = probe();
     if (json) {

@@ -6,9 +6,13 @@
 #include "platform/path_text.h"
 #include "platform/port_probe.h"
 #include "platform/user_folders.h"
+#include "project/atomic_file.h"
 #include "project/config_image.h"
 #include "update/port_check.h"
 #include "update/serial_port.h"
+#include "update/update_lock.h"
+#include "update/update_record.h"
+#include "update/update_status.h"
 #include "update/updater_command.h"
 #include "workspace/workspace_location.h"
 
@@ -21,37 +25,60 @@ namespace strovane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: strovane-cli update PROJECT_DIR --port NAME [OPTIONS]\n"
-    "\n"
-    "Updates a GW40518 in its boot mode, as the update dialog does:\n"
-    "  1. checks the project as \"strovane-cli check\" does and composes PROJECT_DIR/bin/bank.bin\n"
-    "     exactly as Update Device does; a project with a problem is refused (one line each on\n"
-    "     standard error), warnings are printed the same way and the update goes on;\n"
-    "  2. opens the port as Connect does, then releases it for the updater;\n"
-    "  3. runs the updater Ser_40518_Update from the workspace with the dialog's command line and\n"
-    "     waits for it, at most 150 s.\n"
-    "\n"
-    "  --port NAME           the serial port, as `strovane-cli ports` names it (ttyUSB0, COM3),\n"
-    "                        or its device path (/dev/ttyUSB0)\n"
-    "  --no-firmware         do not write the firmware (MASTER/sim40518.sim)\n"
-    "  --no-read-firmware    do not read the firmware back when finished\n"
-    "  --no-project          do not write the project (bin/bank.bin)\n"
-    "  --no-read-project     do not read the project back when finished\n"
-    "  --workspace DIR       the workspace holding MASTER and the updater (default: as Strovane\n"
-    "                        chooses it; `strovane-cli workspace` tells which)\n"
-    "  --json                print one JSON object describing the result on standard output\n"
-    "  --help                show this text\n"
-    "\n"
-    "The four options are on unless turned off, as when the dialog opens. With either firmware\n"
-    "option on, MASTER/sim40518.sim must be there. On a terminal the elapsed time is shown while\n"
-    "the updater runs. The updater's output goes to PROJECT_DIR/bin/updater.log (replaced at\n"
-    "every update), never to this program's output; the result names the file.\n"
-    "\n"
-    "Exit status: 0 the updater ended with status 0; 1 the project did not compose, the firmware\n"
-    "file is missing, the port could not be opened, the updater could not be started, ended\n"
-    "with another status, was killed by a signal or was still running after 150 s (it is left\n"
-    "running) - one line on standard error says which; 2 a bad command line.\n";
+constexpr OptionSpec kOptions[] = {
+    {"port", 0, "NAME",
+     "the serial port, as `strovane-cli ports` names it (ttyUSB0, COM3),\n"
+     "or its device path (/dev/ttyUSB0)",
+     true},
+    {"no-firmware", 0, "", "do not write the firmware (MASTER/sim40518.sim)"},
+    {"no-read-firmware", 0, "", "do not read the firmware back when finished"},
+    {"no-project", 0, "", "do not write the project (bin/bank.bin)"},
+    {"no-read-project", 0, "", "do not read the project back when finished"},
+    {"workspace", 0, "DIR",
+     "the workspace holding MASTER and the updater (default: as Strovane\n"
+     "chooses it; `strovane-cli workspace` tells which)"},
+    {"json", 0, "", "print one JSON object describing the result on standard output"},
+};
+
+constexpr PositionalSpec kPositionals[] = {{"PROJECT_DIR"}};
+
+constexpr CommandSyntax kSyntax{
+    .program = "strovane-cli update",
+    .options = kOptions,
+    .positionals = kPositionals,
+    .description =
+        "Updates a GW40518 in its boot mode, as the update dialog does:\n"
+        "  1. checks the project as \"strovane-cli check\" does and composes PROJECT_DIR/bin/bank.bin\n"
+        "     exactly as Update Device does; a project with a problem is refused (one line each on\n"
+        "     standard error), warnings are printed the same way and the update goes on;\n"
+        "  2. opens the port as Connect does, then releases it for the updater;\n"
+        "  3. runs the updater Ser_40518_Update from the workspace with the dialog's command line and\n"
+        "     waits for it, at most 150 s.\n",
+    .epilogue =
+        "The four options are on unless turned off, as when the dialog opens. With either firmware\n"
+        "option on, MASTER/sim40518.sim must be there. On a terminal the elapsed time is shown while\n"
+        "the updater runs. The updater's output goes to PROJECT_DIR/bin/updater.log (replaced at\n"
+        "every update), never to this program's output; the result names the file.\n"
+        "Every run adds a line to PROJECT_DIR/bin/updates.csv: local time, port, options, the image's\n"
+        "size and SHA-256, the status (as --json gives it) and the updater's exit code or signal.\n"
+        "\n"
+        "While an update started from the same workspace, by this program or by Strovane, still runs\n"
+        "(an updater left running at the limit included), no other starts: the lock file\n"
+        "Strovane.update.lock in the workspace says which port is busy and since when. A failure is\n"
+        "told in one line on standard error.\n"
+        "\n",
+};
+
+// The syntax with the exit statuses, from the one status table, after the notes.
+const CommandSyntax& syntax() {
+    static const std::string epilogue = std::string(kSyntax.epilogue) + update::exitStatusHelp();
+    static const CommandSyntax withStatuses = [] {
+        CommandSyntax s = kSyntax;
+        s.epilogue = epilogue;
+        return s;
+    }();
+    return withStatuses;
+}
 
 struct Request {
     std::string project;
@@ -61,35 +88,15 @@ struct Request {
     bool json = false;
 };
 
-// How the update ended, for the JSON object.
-enum class Status { Ok, ComposeFailed, FirmwareMissing, PortFailed, StartFailed, UpdaterFailed, TimedOut };
-
-const char* statusName(Status s) {
-    switch (s) {
-    case Status::Ok:
-        return "ok";
-    case Status::ComposeFailed:
-        return "compose-failed";
-    case Status::FirmwareMissing:
-        return "firmware-missing";
-    case Status::PortFailed:
-        return "port-failed";
-    case Status::StartFailed:
-        return "start-failed";
-    case Status::UpdaterFailed:
-        return "updater-failed";
-    case Status::TimedOut:
-        return "timed-out";
-    }
-    return "";
-}
+using update::UpdateStatus;
 
 struct Report {
-    Status status = Status::Ok;
+    UpdateStatus status = UpdateStatus::Ok;
     std::string message; // the line on standard error, or the success line
     std::string projectDir, device, workspaceRoot;
     platform::ProcessRequest request;
     std::optional<update::WaitOutcome> outcome;
+    std::optional<update::ImageFingerprint> image; // of the image composed for the updater
 };
 
 std::string jsonBool(bool b) {
@@ -97,9 +104,9 @@ std::string jsonBool(bool b) {
 }
 
 void printJson(std::ostream& out, const Request& req, const Report& r) {
-    out << "{\"status\": " << jsonString(statusName(r.status)) << ", \"message\": " << jsonString(r.message)
-        << ", \"project\": " << jsonString(r.projectDir) << ", \"port\": " << jsonString(req.port)
-        << ", \"device\": " << jsonString(r.device)
+    out << "{\"status\": " << jsonString(update::statusWord(r.status))
+        << ", \"message\": " << jsonString(r.message) << ", \"project\": " << jsonString(r.projectDir)
+        << ", \"port\": " << jsonString(req.port) << ", \"device\": " << jsonString(r.device)
         << ", \"options\": {\"firmware\": " << jsonBool(req.options.firmware)
         << ", \"read_firmware\": " << jsonBool(req.options.readFirmware)
         << ", \"project\": " << jsonBool(req.options.project)
@@ -135,50 +142,17 @@ void printJson(std::ostream& out, const Request& req, const Report& r) {
 // Parses the words after "update"; returns an exit status when the run ends here.
 std::optional<int> parse(const std::vector<std::string>& args, Request& req, std::ostream& out,
                          std::ostream& err) {
-    std::optional<std::string> project, port, workspace;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::optional<std::string>& slot, const char* what) -> std::optional<int> {
-            if (slot)
-                return usageError(err, "update", a + " given twice", kUsage);
-            if (i + 1 == args.size() || args[i + 1].empty())
-                return usageError(err, "update", a + " needs " + what, kUsage);
-            slot = args[++i];
-            return std::nullopt;
-        };
-        if (isHelp(a)) {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (a == "--port") {
-            if (auto done = value(port, "a port name"))
-                return done;
-        } else if (a == "--workspace") {
-            if (auto done = value(workspace, "a folder"))
-                return done;
-        } else if (a == "--no-firmware") {
-            req.options.firmware = false;
-        } else if (a == "--no-read-firmware") {
-            req.options.readFirmware = false;
-        } else if (a == "--no-project") {
-            req.options.project = false;
-        } else if (a == "--no-read-project") {
-            req.options.readProject = false;
-        } else if (a == "--json") {
-            req.json = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usageError(err, "update", "unknown option " + a, kUsage);
-        } else if (project) {
-            return usageError(err, "update", "more than one project folder", kUsage);
-        } else {
-            project = a;
-        }
-    }
-    if (!project)
-        return usageError(err, "update", "no project folder given", kUsage);
-    if (!port)
-        return usageError(err, "update", "no port given (--port NAME; `strovane-cli ports` lists them)",
-                          kUsage);
+    ParsedArguments parsed;
+    if (const std::optional<int> done = readArguments(syntax(), args, parsed, out, err))
+        return done;
+    const std::optional<std::string> project = parsed.positional("PROJECT_DIR");
+    const std::optional<std::string> port = parsed.value("port");
+    const std::optional<std::string> workspace = parsed.value("workspace");
+    req.options.firmware = !parsed.has("no-firmware");
+    req.options.readFirmware = !parsed.has("no-read-firmware");
+    req.options.project = !parsed.has("no-project");
+    req.options.readProject = !parsed.has("no-read-project");
+    req.json = parsed.has("json");
     req.project = *project;
     // A device path ("/dev/ttyUSB0", "\\.\COM3") names the same port as its name.
     const std::string prefix = platform::devicePath("");
@@ -209,6 +183,7 @@ bool compose(Report& r, std::ostream& err) {
         const fs::path projectDir = platform::pathFromUtf8(r.projectDir);
         printWarnings(err,
                       image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir));
+        r.image = update::imageFingerprint(image.bytes());
     } catch (const project::ProjectRefused& e) {
         refused(err, e);
         r.message = "Error! The project was refused (" + std::to_string(e.problems().size()) +
@@ -236,14 +211,11 @@ bool checkPort(const UpdateEnvironment& env, Report& r) {
     try {
         update::connectPort(port, r.device);
     } catch (const update::SerialPortError& e) {
-        std::string detail = e.what();
-        while (!detail.empty() && detail.back() == ' ')
-            detail.pop_back();
-        if (e.code() > 0) // the port's own refusals carry -1, not a system code
-            detail += " " + std::system_category().message(e.code());
-        if (const std::string hint = platform::permissionHint(r.device, e.code()); !hint.empty())
-            detail += "; " + hint;
-        r.message = "Error!! Com Port cannot be open. " + r.device + ": " + detail;
+        r.message = "Error!! Com Port cannot be open. " + r.device + ": " +
+                    update::connectFailureText(e, r.device, "; ");
+        // Held by another program (flock, TIOCEXCL, or on Windows opened by it).
+        if (platform::probeDevice(r.device) == platform::PortState::InUse)
+            r.status = UpdateStatus::PortBusy;
         ok = false;
     } catch (const std::exception& e) {
         r.message = "Error!! Com Port cannot be open. " + r.device + ": " + e.what();
@@ -258,7 +230,7 @@ bool checkPort(const UpdateEnvironment& env, Report& r) {
 }
 
 // Step 3, as Execute: the dialog's request, the launcher's poll and limit.
-void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
+void runUpdater(const UpdateEnvironment& env, update::UpdateLock& lock, Report& r, std::ostream& err) {
     update::UpdaterLauncher launcher(env.launch);
     std::uint32_t shownSeconds = 0;
     std::size_t shownWidth = 0; // 0 while nothing is shown
@@ -275,9 +247,10 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
         };
     }
     try {
-        r.outcome = launcher.wait(r.request, onPoll);
+        r.outcome = launcher.startAndWait(r.request, onPoll,
+                                          [&](std::uint64_t processId) { lock.updaterStarted(processId); });
     } catch (const platform::ProcessStartError& e) {
-        r.status = Status::StartFailed;
+        r.status = UpdateStatus::StartFailed;
         r.message = "Error!! The updater cannot be started: " + e.program() + ": " + e.systemError();
     }
     if (shownWidth) // the progress line gives way to the result (blanks: no terminal escapes needed)
@@ -289,12 +262,21 @@ void runUpdater(const UpdateEnvironment& env, Report& r, std::ostream& err) {
     const std::string how = "The updater " + update::outcomeText(*r.outcome, launcher.waitLimitMs());
     const std::string& log = r.outcome->outputFile;
     if (r.outcome->result == update::WaitResult::TimedOut) {
-        r.status = Status::TimedOut;
+        r.status = UpdateStatus::TimedOut;
         r.message = how + "; it is left running, its output goes to " + log;
     } else {
-        r.status = update::succeeded(*r.outcome) ? Status::Ok : Status::UpdaterFailed;
+        r.status = update::succeeded(*r.outcome) ? UpdateStatus::Ok : UpdateStatus::UpdaterFailed;
         r.message = how + " after " + seconds + "; its output is in " + log;
     }
+}
+
+// The line in bin/updates.csv; one that cannot be written is told and changes nothing else.
+void recordUpdate(const update::UpdateRecord& record, const std::string& projectDir, std::ostream& err) {
+    const fs::path dir = platform::pathFromUtf8(projectDir);
+    if (folderProblem(dir)) // no project to keep a record in; the result says why
+        return;
+    if (const std::optional<std::string> problem = update::appendUpdateRecord(dir, record))
+        err << "warning: " << project::oneLine(*problem) << "\n";
 }
 
 } // namespace
@@ -322,6 +304,7 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     if (!location)
         return kExitFailure;
 
+    const platform::LocalTime started = platform::localTimeNow();
     Report r;
     r.projectDir = absoluteFolder(req.project);
     r.workspaceRoot = platform::utf8FromPath(location->folder);
@@ -332,22 +315,40 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     // an updater left running holds no pipe of whoever reads that output.
     r.request.outputFile = update::updaterLogPath(r.projectDir);
 
-    if (!compose(r, err))
-        r.status = Status::ComposeFailed;
-    else if (!firmwareFilePresent(req.options, masterDir, r))
-        r.status = Status::FirmwareMissing;
-    else if (!checkPort(env, r))
-        r.status = Status::PortFailed;
-    else
-        runUpdater(env, r, err);
+    // Held from before bank.bin is written until the updater has ended: no other update from this
+    // workspace starts meanwhile, and none rewrites the image the updater reads.
+    update::UpdateLock lock(location->folder);
+    const update::UpdateLock::Result locked = lock.acquire(req.port);
+    if (locked != update::UpdateLock::Result::Held) {
+        r.status = locked == update::UpdateLock::Result::Busy ? UpdateStatus::PortBusy : UpdateStatus::Failed;
+        r.message = lock.message();
+    } else if (!compose(r, err)) {
+        r.status = UpdateStatus::ProjectRefused;
+    } else if (!firmwareFilePresent(req.options, masterDir, r)) {
+        r.status = UpdateStatus::FirmwareMissing;
+    } else if (!checkPort(env, r)) {
+        if (r.status == UpdateStatus::Ok)
+            r.status = UpdateStatus::PortFailed;
+    } else {
+        // What a killed update left of its output file goes, as every stale temporary file does.
+        project::removeAbandonedTemporaries(platform::pathFromUtf8(r.request.outputFile));
+        runUpdater(env, lock, r, err);
+    }
+    lock.release();
+    recordUpdate(
+        {started, req.port, req.options, r.image, std::string(update::statusWord(r.status)), r.outcome},
+        r.projectDir, err);
 
     if (req.json)
         printJson(out, req, r);
-    if (r.status != Status::Ok)
-        return failure(err, r.message);
+    const int exitStatus = update::statusInfo(r.status).exitStatus;
+    if (r.status != UpdateStatus::Ok) {
+        failure(err, r.message);
+        return exitStatus;
+    }
     if (!req.json)
         out << r.message << "\n";
-    return kExitOk;
+    return exitStatus;
 }
 
 } // namespace strovane::cli

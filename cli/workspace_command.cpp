@@ -12,22 +12,26 @@ namespace strovane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: strovane-cli workspace [--workspace DIR] [--json]\n"
-    "\n"
-    "Prints the workspace folder - the one holding PROJECTS, Strovane.xml, MASTER with\n"
-    "sim40518.sim and the updater Ser_40518_Update - and why it is there:\n"
-    "  named       given with --workspace DIR\n"
-    "  per-user    an installed program (its desktop entry in share/applications beside its bin\n"
-    "              folder): \"strovane\" in the user's data folder ($XDG_DATA_HOME, else\n"
-    "              ~/.local/share)\n"
-    "  portable    any other copy (a build tree, an unpacked folder): beside the executable\n"
-    "\n"
-    "  --json    print {\"folder\", \"kind\"}\n"
-    "  --help    show this text\n"
-    "\n"
-    "Exit status: 0 printed, 1 no folder can be named (no user data folder) or nothing can be\n"
-    "written in it (printed all the same, with the reason), 2 a bad command line.\n";
+constexpr OptionSpec kOptions[] = {
+    {"workspace", 0, "DIR", "the workspace named (kind \"named\")"},
+    {"json", 0, "", "print {\"folder\", \"kind\"}"},
+};
+
+constexpr CommandSyntax kSyntax{
+    .program = "strovane-cli workspace",
+    .options = kOptions,
+    .positionals = {},
+    .description =
+        "Prints the workspace folder - the one holding PROJECTS, Strovane.xml, MASTER with\n"
+        "sim40518.sim and the updater Ser_40518_Update - and why it is there:\n"
+        "  named       given with --workspace DIR\n"
+        "  per-user    an installed program (its desktop entry in share/applications beside its bin\n"
+        "              folder): \"strovane\" in the user's data folder ($XDG_DATA_HOME, else\n"
+        "              ~/.local/share)\n"
+        "  portable    any other copy (a build tree, an unpacked folder): beside the executable\n",
+    .epilogue = "Exit status: 0 printed, 1 no folder can be named (no user data folder) or nothing can be\n"
+                "written in it (printed all the same, with the reason), 2 a bad command line.\n",
+};
 
 const char* kindName(workspace::WorkspaceKind kind) {
     switch (kind) {
@@ -61,26 +65,11 @@ int runWorkspace(const std::vector<std::string>& args, std::ostream& out, std::o
 
 int runWorkspaceWith(const fs::path& exeDir, const fs::path& userData, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err) {
-    bool json = false;
-    fs::path named;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (isHelp(a)) {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--workspace") {
-            if (!named.empty())
-                return usageError(err, "workspace", "--workspace given twice", kUsage);
-            if (i + 1 == args.size() || args[i + 1].empty())
-                return usageError(err, "workspace", "--workspace needs a folder", kUsage);
-            named = platform::pathFromUtf8(args[++i]);
-        } else {
-            return usageError(err, "workspace", "unexpected argument \"" + a + "\"", kUsage);
-        }
-    }
+    ParsedArguments parsed;
+    if (const std::optional<int> done = readArguments(kSyntax, args, parsed, out, err))
+        return *done;
+    const bool json = parsed.has("json");
+    const fs::path named = platform::pathFromUtf8(parsed.value("workspace").value_or(""));
     const std::optional<workspace::WorkspaceLocation> location =
         locateWorkspace("workspace", exeDir, named, userData, err);
     if (!location)

@@ -1,6 +1,6 @@
 // Shows every widget of the set in its styles. Run it to look at them;
 // "--grab <file.png>" saves the window and exits.
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/image_check_box.h"
 
@@ -170,16 +170,16 @@ int main(int argc, char** argv) {
         c->setColor(kFormColor);
     }
 
-    // Colour panels: the filters, then the receive editor's button bar.
+    // Color panels: the filters, then the receive editor's button bar.
     heading(&w, QStringLiteral("Colour panels (Filter 0 to 5)"), 10, 416);
     for (int i = 0; i <= 5; ++i) {
-        auto* p = new ColourPanel(&w);
+        auto* p = new ColorPanel(&w);
         p->setGeometry(10 + i * 122, 436, 114, 80);
         p->setColor(0x00C08040);
         p->setFilter(i);
         p->setCaption(QStringLiteral("Filter %1").arg(i));
     }
-    auto* bar = new ColourPanel(&w);
+    auto* bar = new ColorPanel(&w);
     bar->setGeometry(0, 600 - 41, 760, 41);
     bar->setBevelOuter(BevelCut::None);
     bar->setColor(kFormColor);

@@ -1,8 +1,9 @@
 #include "platform/arguments.h"
 
+#include <windows.h>
+
 #include <cwchar>
 #include <shellapi.h>
-#include <windows.h>
 
 namespace strovane::platform {
 namespace {

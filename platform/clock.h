@@ -20,4 +20,16 @@ constexpr std::uint32_t elapsedMs(std::uint32_t since, std::uint32_t now) {
 // The system's monotonic counter (GetTickCount on Windows, CLOCK_MONOTONIC elsewhere).
 const MillisecondClock& systemClock();
 
+// A wall-clock time in the local time zone, to the second, with the zone's offset from UTC then.
+struct LocalTime {
+    int year = 1970, month = 1, day = 1; // month and day from 1
+    int hour = 0, minute = 0, second = 0;
+    int utcOffsetMinutes = 0; // east of UTC positive: +60 for UTC+01:00
+
+    bool operator==(const LocalTime&) const = default;
+};
+
+// The current local time.
+LocalTime localTimeNow();
+
 } // namespace strovane::platform

@@ -1,16 +1,14 @@
 #include "platform/durable_file.h"
+#include "platform/file_error_win32.h"
 
 #ifdef _WIN32
-#include <cerrno>
 #include <windows.h>
+
+#include <cerrno>
 
 namespace strovane::platform {
 
-namespace {
-
-// The errno-style code for the errors a save meets, as the C library reports them elsewhere;
-// the system's own code for the rest.
-std::error_code errorCode(DWORD code) {
+std::error_code fileErrorCode(unsigned long code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -32,8 +30,10 @@ std::error_code errorCode(DWORD code) {
     }
 }
 
+namespace {
+
 std::error_code lastError() {
-    return errorCode(GetLastError());
+    return fileErrorCode(GetLastError());
 }
 
 HANDLE handleOf(std::intptr_t h) {

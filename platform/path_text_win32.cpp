@@ -1,8 +1,9 @@
 #include "platform/path_text.h"
 
+#include <windows.h>
+
 #include <climits>
 #include <stdexcept>
-#include <windows.h>
 
 namespace strovane::platform {
 

@@ -1,5 +1,6 @@
 #include "platform/port_probe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace strovane::platform {
 
@@ -59,6 +61,17 @@ std::string describe(const fs::path& sysEntry) {
     return {};
 }
 
+// Whether this process already has the group's rights.
+bool inGroup(gid_t gid) {
+    if (::getegid() == gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+    const int got = count > 0 ? ::getgroups(count, groups.data()) : 0;
+    return std::find(groups.begin(), groups.begin() + std::max(got, 0), gid) !=
+           groups.begin() + std::max(got, 0);
+}
+
 } // namespace
 
 std::string devicePath(const std::string& name) {
@@ -103,8 +116,11 @@ std::optional<PortState> probeDevice(const std::string& path) {
         return std::nullopt;
     }
     PortState state = PortState::Present;
-    // The serial component locks its device with flock; root gets past TIOCEXCL but not this.
-    if (::flock(fd, LOCK_EX | LOCK_NB) < 0 && errno == EWOULDBLOCK)
+    // Held with flock (as the serial component holds it) or with TIOCEXCL, which root gets past
+    // at the open, so it is asked for.
+    int exclusive = 0;
+    if ((::flock(fd, LOCK_EX | LOCK_NB) < 0 && errno == EWOULDBLOCK) ||
+        (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0))
         state = PortState::InUse;
     ::close(fd);
     return state;
@@ -113,12 +129,18 @@ std::optional<PortState> probeDevice(const std::string& path) {
 std::string permissionHint(const std::string& path, long long systemError) {
     if (systemError != EACCES && systemError != EPERM)
         return {};
-    std::string groupName = "dialout";
+    // Only the device's own group, and only where its members may read and write the device,
+    // the group is not root's and this process is not in it already.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (const struct group* g = ::getgrgid(st.st_gid); g && g->gr_name)
-            groupName = g->gr_name;
-    }
+    if (::stat(path.c_str(), &st) != 0 || st.st_gid == 0 ||
+        (st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+        return {};
+    if (inGroup(st.st_gid))
+        return {};
+    const struct group* g = ::getgrgid(st.st_gid);
+    if (!g || !g->gr_name || !*g->gr_name)
+        return {};
+    const std::string groupName = g->gr_name;
     return "Your user may not open " + path + ". Add it to the group \"" + groupName +
            "\" that owns the device (sudo usermod -aG " + groupName + " $USER), then log in again.";
 }

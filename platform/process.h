@@ -46,6 +46,8 @@ public:
     // Once exitCode() has seen the end: the signal that killed the program, 0 when it exited
     // by itself (always 0 on Windows, which has no signals).
     virtual int terminatingSignal() const { return 0; }
+    // The system's id of the program; 0 when it is not known.
+    virtual std::uint64_t processId() const { return 0; }
 
     // The file the program's output goes to: the request's outputFile or, when the new file
     // could not take the old one's place (Windows refuses while another program holds it), the

@@ -9,6 +9,7 @@
 #include <random>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -61,6 +62,7 @@ public:
     }
 
     int terminatingSignal() const override { return m_signal; }
+    std::uint64_t processId() const override { return static_cast<std::uint64_t>(m_pid); }
 
     // Readable once the program has ended; -1 where the kernel has no pidfd.
     int pidFd() const { return m_pidFd; }
@@ -86,6 +88,10 @@ struct NewOutputFile {
         } while (fd < 0 && errno == EEXIST);
         if (fd < 0)
             throw ProcessStartError(program, target + ": " + std::strerror(errno));
+        // Locked as a save's new file is, so that a cleanup of abandoned temporary files leaves
+        // it alone while it is written; the started program shares the lock through its copy.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
     }
     ~NewOutputFile() {
         if (fd >= 0)

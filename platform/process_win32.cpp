@@ -2,9 +2,10 @@
 #include "platform/system.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <shellapi.h>
 #include <vector>
-#include <windows.h>
 
 namespace strovane::platform {
 
@@ -27,6 +28,7 @@ class WinChildProcess final : public ChildProcess {
 public:
     explicit WinChildProcess(HANDLE process) : m_process(process) {}
     ~WinChildProcess() override { CloseHandle(m_process); }
+    std::uint64_t processId() const override { return GetProcessId(m_process); }
 
     std::uint32_t exitCode() override {
         DWORD code = STILL_ACTIVE;
@@ -49,7 +51,9 @@ struct NewOutputFile {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         DWORD error = ERROR_FILE_EXISTS;
         for (unsigned n = GetTickCount(); error == ERROR_FILE_EXISTS; ++n) {
-            narrowPath = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
+            // Digits only, as every temporary name is, so that a cleanup of files left by a killed
+            // update knows it.
+            narrowPath = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) +
                          std::to_string(n) + ".tmp";
             path = widen(narrowPath);
             handle = CreateFileW(path.c_str(), GENERIC_WRITE,

@@ -32,6 +32,15 @@ bool unsupported(int err) {
     return err == ENOTTY || err == EINVAL;
 }
 
+// Whether another open of the tty set TIOCEXCL on it (errno 0 when it did).
+bool heldExclusively(int fd) {
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) != 0 || exclusive == 0)
+        return false;
+    errno = 0;
+    return true;
+}
+
 class PosixSerialDevice final : public SerialDevice {
 public:
     PosixSerialDevice() : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
@@ -48,9 +57,10 @@ public:
         if (fd < 0)
             return static_cast<SysError>(errno);
         if (::isatty(fd)) {
-            // flock makes a second opener fail even as root, where TIOCEXCL is bypassed.
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                const int err = errno == EWOULDBLOCK ? EBUSY : errno;
+            // Held by another program, with flock or TIOCEXCL, is busy: root gets past TIOCEXCL
+            // at the open, so it is asked for too. Held the same two ways from here on.
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || heldExclusively(fd)) {
+                const int err = errno == EWOULDBLOCK || errno == 0 ? EBUSY : errno;
                 ::close(fd);
                 return static_cast<SysError>(err);
             }

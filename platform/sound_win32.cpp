@@ -1,7 +1,8 @@
 #include "platform/sound.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+
+#include <mmsystem.h>
 
 namespace strovane::platform {
 

@@ -41,6 +41,8 @@ void unsetEnvironmentVariable(const std::string& name);
 // (ENOENT/EACCES, ERROR_FILE_NOT_FOUND/ERROR_ACCESS_DENIED).
 std::uint32_t fileNotFoundError();
 std::uint32_t accessDeniedError();
+// The code of opening a serial port another handle holds (EBUSY, ERROR_ACCESS_DENIED).
+std::uint32_t portInUseError();
 
 // The system's own text for an error code (strerror, FormatMessage).
 std::string systemErrorText(std::uint32_t code);

@@ -32,6 +32,9 @@ std::uint32_t fileNotFoundError() {
 std::uint32_t accessDeniedError() {
     return EACCES;
 }
+std::uint32_t portInUseError() {
+    return EBUSY;
+}
 
 std::string systemErrorText(std::uint32_t code) {
     return std::strerror(static_cast<int>(code));

@@ -1,11 +1,12 @@
 #include "platform/system.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 namespace strovane::platform {
 
@@ -68,6 +69,9 @@ std::uint32_t fileNotFoundError() {
     return ERROR_FILE_NOT_FOUND;
 }
 std::uint32_t accessDeniedError() {
+    return ERROR_ACCESS_DENIED;
+}
+std::uint32_t portInUseError() {
     return ERROR_ACCESS_DENIED;
 }
 

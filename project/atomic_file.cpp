@@ -4,6 +4,9 @@
 #include "platform/path_text.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -66,9 +69,32 @@ struct TempGuard {
     }
 };
 
-// Whether `name` is ".<file>.<digits>.tmp": the name replaceRegular gives its temporary files.
+// The longest file name the systems take: NAME_MAX bytes, or on Windows 255 UTF-16 units,
+// never more than the UTF-8 bytes of the same name.
+constexpr std::size_t kMaxNameBytes = 255;
+// What a temporary name adds to its stem: two dots, at most ten digits and ".tmp".
+constexpr std::size_t kTempNameExtra = 16;
+
+// The part of a temporary name that stands for `file`: the name itself or, where the temporary
+// name would be longer than a name may be, its start and a hash of the whole name ("~1a2b3c4d"),
+// not cut inside a UTF-8 character.
+std::string tempStem(const std::string& file) {
+    if (file.size() + kTempNameExtra <= kMaxNameBytes)
+        return file;
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const unsigned char c : file)
+        hash = (hash ^ c) * 16777619u;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "~%08x", static_cast<unsigned>(hash));
+    std::size_t keep = kMaxNameBytes - kTempNameExtra - std::strlen(suffix);
+    while (keep > 0 && (static_cast<unsigned char>(file[keep]) & 0xC0) == 0x80)
+        --keep;
+    return file.substr(0, keep) + suffix;
+}
+
+// Whether `name` is ".<stem>.<digits>.tmp": the name replaceRegular gives its temporary files.
 bool isTempNameOf(const std::string& name, const std::string& file) {
-    const std::string prefix = "." + file + ".";
+    const std::string prefix = "." + tempStem(file) + ".";
     const std::string suffix = ".tmp";
     if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -121,8 +147,7 @@ void replaceRegular(const fs::path& target, const fs::path& reported, std::strin
     fs::path tempPath;
     std::optional<platform::NewFile> file;
     do {
-        std::string name = platform::utf8FromPath(target.filename());
-        name.insert(name.begin(), '.');
+        std::string name = "." + tempStem(platform::utf8FromPath(target.filename()));
         name.append(".").append(std::to_string(rd())).append(".tmp");
         tempPath = folder / platform::pathFromUtf8(name);
         file.emplace(tempPath, ec);
@@ -155,6 +180,10 @@ void replaceRegular(const fs::path& target, const fs::path& reported, std::strin
 }
 
 } // namespace
+
+void removeAbandonedTemporaries(const fs::path& target) {
+    removeLeftovers(target.has_parent_path() ? target.parent_path() : fs::path("."), target);
+}
 
 void writeFileAtomically(const fs::path& target, std::string_view bytes) {
     fs::path path = target;

@@ -16,6 +16,8 @@ enum class PdoTableKind { Receive, Transmit };
 
 // Rows the editors' grid shows at the least; it has one row for each row of a longer table.
 inline constexpr std::size_t kPdoEditorMinRows = 10;
+// Rows a table may hold: the image counts each table's rows in one byte.
+inline constexpr std::size_t kPdoTableMaxRows = 255;
 
 // "RPDO" or "TPDO".
 const char* pdoRootName(PdoTableKind kind);

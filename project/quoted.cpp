@@ -1,6 +1,6 @@
 #include "project/quoted.h"
 
-#include "project/xml_check.h"
+#include "project/utf8.h"
 
 #include <cstdio>
 
@@ -24,7 +24,7 @@ bool appendEscaped(std::string& out, std::string_view text, std::size_t maxChars
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             std::size_t j = i;
-            const std::optional<char32_t> cp = xml::decodeUtf8(text, j);
+            const std::optional<char32_t> cp = decodeUtf8(text, j);
             // Valid UTF-8 stays as it is, apart from the line and paragraph separators.
             if (cp && *cp != 0x2028 && *cp != 0x2029 && !(*cp >= 0x80 && *cp < 0xA0)) {
                 out.append(text.substr(i, j - i));

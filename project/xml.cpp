@@ -3,6 +3,7 @@
 #include "platform/path_text.h"
 #include "project/atomic_file.h"
 #include "project/quoted.h"
+#include "project/utf8.h"
 #include "project/xml_check.h"
 
 #include <cstring>

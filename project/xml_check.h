@@ -44,17 +44,10 @@ std::optional<WellFormedError> checkWellFormed(std::string_view utf8);
 // each end a line.
 std::pair<std::size_t, std::size_t> lineColumn(std::string_view utf8, std::size_t offset);
 
-// Appends the code point as UTF-8.
-void appendUtf8(std::string& out, char32_t c);
-
 // Whether XML 1.0 allows the code point in a document.
 constexpr bool isXmlChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
 }
-
-// Decodes one UTF-8 sequence at s[i]; advances i. Returns nullopt for a malformed sequence
-// (overlong, surrogate, beyond U+10FFFF, truncated), leaving i unchanged.
-std::optional<char32_t> decodeUtf8(std::string_view s, std::size_t& i);
 
 } // namespace strovane::project::xml

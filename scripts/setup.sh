@@ -19,5 +19,9 @@ packages=(cmake g++ make pkg-config
 bash scripts/install-missing.sh "${packages[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# CI (CI=true) fails on any compiler warning; a developer's build only shows them, so that a newer
+# compiler's new warning does not stop it.
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror >/dev/null
 cmake --build "$build_dir" -j "$jobs"

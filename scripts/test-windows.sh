@@ -95,8 +95,11 @@ exec '$wine' "\$@"
 EOF
 chmod +x "$emulator"
 
+# Warnings fail the build on CI (CI=true) only, as in scripts/setup.sh.
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
 cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSTROVANE_GUI=ON -DSTROVANE_BENCHMARKS=OFF "-DSTROVANE_WINDOWS_DEPS=$prefix;$qt_prefix" \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror -DSTROVANE_GUI=ON -DSTROVANE_BENCHMARKS=OFF "-DSTROVANE_WINDOWS_DEPS=$prefix;$qt_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
     >/dev/null

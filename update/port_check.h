@@ -18,4 +18,12 @@ void setUpAsUpdatePort(SerialPort& port, platform::SerialDeviceFactory devices);
 // failed).
 void connectPort(SerialPort& port, const std::string& path);
 
+class SerialPortError;
+
+// Why a Connect of `path` failed, in words: the component's text, the system's reason for its
+// code ("Device or resource busy") and, where the user lacks the right and joining the device's
+// group would give it, how to join; the hint follows `hintSeparator`.
+std::string connectFailureText(const SerialPortError& error, const std::string& path,
+                               const std::string& hintSeparator);
+
 } // namespace strovane::update

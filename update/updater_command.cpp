@@ -78,4 +78,15 @@ std::string updaterLogPath(const std::string& projectDir) {
     return projectDir + kSeparator + "bin" + kSeparator + "updater.log";
 }
 
+platform::ProcessRequest updaterRequest(const std::string& updaterDir, const std::string& portName,
+                                        const UpdateOptions& options, const std::string& masterDir,
+                                        const std::string& projectDir) {
+    platform::ProcessRequest request;
+    request.program = updaterProgramPath(updaterDir);
+    request.parameters = nativeCommandLine(portName, options, masterDir, projectDir);
+    request.arguments = updaterArguments(portName, options, masterDir, projectDir);
+    request.hidden = false; // the updater's window is shown normally
+    return request;
+}
+
 } // namespace strovane::update

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/process.h"
+
 #include <string>
 #include <vector>
 
@@ -45,5 +47,11 @@ std::string firmwareFileProblem(const UpdateOptions& options, const std::string&
 
 // Where strovane-cli keeps the updater's output: updater.log beside bank.bin.
 std::string updaterLogPath(const std::string& projectDir);
+
+// The request that starts the updater in `updaterDir` for one port and option set:
+// the Windows command line of the updater and, for a start without a shell, its arguments.
+platform::ProcessRequest updaterRequest(const std::string& updaterDir, const std::string& portName,
+                                        const UpdateOptions& options, const std::string& masterDir,
+                                        const std::string& projectDir);
 
 } // namespace strovane::update

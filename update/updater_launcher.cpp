@@ -8,27 +8,15 @@ namespace strovane::update {
 
 UpdaterLauncher::UpdaterLauncher(LaunchServices services) : m_services(std::move(services)) {}
 
-WaitOutcome UpdaterLauncher::startAndWait(const std::string& program, const std::string& commandLine,
-                                          bool hidden, const std::vector<std::string>& arguments,
-                                          const PollCallback& onPoll) {
-    platform::ProcessRequest request;
-    request.program = program;
-    request.parameters = commandLine;
-    request.arguments = arguments;
-    request.hidden = hidden;
-    return wait(request, onPoll);
-}
-
-WaitResult UpdaterLauncher::run(const platform::ProcessRequest& request, const PollCallback& onPoll) {
-    return wait(request, onPoll).result;
-}
-
-WaitOutcome UpdaterLauncher::wait(const platform::ProcessRequest& request, const PollCallback& onPoll) {
+WaitOutcome UpdaterLauncher::startAndWait(const platform::ProcessRequest& request, const PollCallback& onPoll,
+                                          const StartedCallback& onStarted) {
     // The pause object (Windows: the event "HandleCed") exists before the start and is
     // released on every way out, a failed start included.
     const std::unique_ptr<platform::PollPause> pause = m_services.openPause();
     const std::unique_ptr<platform::ChildProcess> child = m_services.starter->start(request);
     pause->arm(*child);
+    if (onStarted)
+        onStarted(child->processId());
 
     const platform::MillisecondClock& clock = *m_services.clock;
     const std::uint32_t startMs = clock.nowMs();
@@ -65,17 +53,6 @@ std::string outcomeText(const WaitOutcome& outcome, std::uint32_t limitMs) {
         text += std::string(" (") + hex + ")";
     }
     return text;
-}
-
-platform::ProcessRequest updaterRequest(const std::string& updaterDir, const std::string& portName,
-                                        const UpdateOptions& options, const std::string& masterDir,
-                                        const std::string& projectDir) {
-    platform::ProcessRequest request;
-    request.program = updaterProgramPath(updaterDir);
-    request.parameters = nativeCommandLine(portName, options, masterDir, projectDir);
-    request.arguments = updaterArguments(portName, options, masterDir, projectDir);
-    request.hidden = false; // the updater's window is shown normally
-    return request;
 }
 
 } // namespace strovane::update

@@ -52,32 +52,23 @@ public:
     // Called after every poll with the milliseconds since the start, e.g. to repaint a
     // progress window. It must not start another update.
     using PollCallback = std::function<void(std::uint32_t elapsedMs)>;
+    // Called once the updater has started, with its process id (0 when the system tells none).
+    using StartedCallback = std::function<void(std::uint64_t processId)>;
 
     explicit UpdaterLauncher(LaunchServices services = {});
 
     void setWaitLimitMs(std::uint32_t ms) { m_limitMs = ms; }
     std::uint32_t waitLimitMs() const { return m_limitMs; }
 
-    // Starts `program` with `commandLine` (shown hidden when `hidden`) and waits as above.
-    // Throws platform::ProcessStartError (program path and system error) when it cannot start.
-    WaitOutcome startAndWait(const std::string& program, const std::string& commandLine, bool hidden,
-                             const std::vector<std::string>& arguments, const PollCallback& onPoll = {});
-
-    // Same, from a prepared request.
-    WaitResult run(const platform::ProcessRequest& request, const PollCallback& onPoll = {});
-
-    // Same, telling also the exit code and the time waited (for a caller that reports them).
-    WaitOutcome wait(const platform::ProcessRequest& request, const PollCallback& onPoll = {});
+    // Starts the updater `request` names and waits for it as above, calling `onStarted` once it
+    // runs and `onPoll` after every poll. Throws platform::ProcessStartError (program path and
+    // system error) when it cannot start.
+    WaitOutcome startAndWait(const platform::ProcessRequest& request, const PollCallback& onPoll = {},
+                             const StartedCallback& onStarted = {});
 
 private:
     LaunchServices m_services;
     std::uint32_t m_limitMs = kWaitLimitMs;
 };
-
-// The request that starts the updater in `updaterDir` for one port and option set:
-// the Windows command line of the updater and, for a start without a shell, its arguments.
-platform::ProcessRequest updaterRequest(const std::string& updaterDir, const std::string& portName,
-                                        const UpdateOptions& options, const std::string& masterDir,
-                                        const std::string& projectDir);
 
 } // namespace strovane::update

@@ -27,10 +27,9 @@ AppWindows::AppWindows(workspace::Workspace& workspace, widgets::MessageBoxes& m
     MainWindow* main = mainWindow.get();
     updateDevice = new update::UpdateDialog(
         messages, workspace, [] { return platform::probePorts(); }, platform::createSerialDevice,
-        [main](const std::string& program, const std::string& parameters, bool hidden,
-               const std::vector<std::string>& arguments,
-               const update::UpdaterLauncher::PollCallback& onPoll) {
-            return main->startAndWait(program, parameters, hidden, arguments, onPoll);
+        [main](const platform::ProcessRequest& request, const update::UpdaterLauncher::PollCallback& onPoll,
+               const update::UpdaterLauncher::StartedCallback& onStarted) {
+            return main->startAndWait(request, onPoll, onStarted);
         },
         owner);
 

@@ -43,8 +43,7 @@ int main(int argc, char** argv) {
         std::cout << "strovane " << STROVANE_VERSION << "\n";
         return 0;
     case CommandLine::Action::Error:
-        std::cerr << "strovane: " << cl.error << "\n"
-                  << strovane::app::usageText(strovane::platform::utf8FromPath(location.folder));
+        std::cerr << strovane::app::usageErrorText(cl.error);
         return 2;
     case CommandLine::Action::Run:
         break;
@@ -78,11 +77,23 @@ int main(int argc, char** argv) {
     // The folder is made first so that the lock can be; the start-up reports it if it cannot.
     strovane::workspace::createFolderIfMissing(strovane::platform::utf8FromPath(location.folder), true);
     strovane::app::WorkspaceLock lock(location.folder);
-    if (const std::optional<QString> inUse = lock.acquire()) {
-        messages.error(*inUse,
+    switch (lock.acquire()) {
+    case strovane::app::WorkspaceLock::Result::Held:
+        break;
+    case strovane::app::WorkspaceLock::Result::InUse:
+        messages.error(lock.message(),
                        QStringLiteral("Strovane is already open on this workspace. Use that window, or "
                                       "start Strovane with --workspace DIR to use another folder."));
         return 1;
+    case strovane::app::WorkspaceLock::Result::Failed:
+        // Never unlocked without a word: the user decides, knowing what it risks.
+        if (!messages.question(
+                lock.message() +
+                QStringLiteral("\n\nAnother Strovane could then open this workspace at the same "
+                               "time, and the changes of one could overwrite the other's. "
+                               "Open it anyway?")))
+            return 1;
+        break;
     }
 
     // Catch termination requests before anything is created, so none is lost while starting.

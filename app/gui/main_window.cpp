@@ -2,6 +2,7 @@
 
 #include "platform/path_text.h"
 #include "update/gui/update_dialog.h"
+#include "update/update_lock.h"
 #include "widgets/gui/click_label.h"
 #include "widgets/gui/form_controls.h"
 #include "widgets/gui/message_boxes.h"
@@ -169,6 +170,12 @@ void MainWindow::openProject() {
 }
 
 void MainWindow::updateDevice() {
+    // bank.bin is not rewritten while an updater started from this workspace may still read it.
+    update::UpdateLock lock(platform::pathFromUtf8(m_workspace.workspaceRoot));
+    if (lock.acquire({}) != update::UpdateLock::Result::Held) {
+        m_messages.error(QString::fromStdString(lock.message()));
+        return;
+    }
     project::ProjectCheck check;
     try {
         check = m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile),
@@ -181,6 +188,7 @@ void MainWindow::updateDevice() {
         m_messages.error(QString::fromUtf8(e.what()));
         return;
     }
+    lock.release();
     if (auto* dialog = qobject_cast<update::UpdateDialog*>(m_dialogs.updateDevice)) {
         QStringList warnings;
         for (const project::CheckItem& w : check.warnings)
@@ -191,10 +199,10 @@ void MainWindow::updateDevice() {
         m_dialogs.updateDevice->exec();
 }
 
-update::WaitOutcome MainWindow::startAndWait(const std::string& program, const std::string& commandLine,
-                                             bool hidden, const std::vector<std::string>& arguments,
-                                             const update::UpdaterLauncher::PollCallback& onPoll) {
-    return update::UpdaterLauncher().startAndWait(program, commandLine, hidden, arguments, onPoll);
+update::WaitOutcome MainWindow::startAndWait(const platform::ProcessRequest& request,
+                                             const update::UpdaterLauncher::PollCallback& onPoll,
+                                             const update::UpdaterLauncher::StartedCallback& onStarted) {
+    return update::UpdaterLauncher().startAndWait(request, onPoll, onStarted);
 }
 
 void MainWindow::openWebsite() {

@@ -48,11 +48,12 @@ public:
 
     void setDialogs(const Dialogs& dialogs) { m_dialogs = dialogs; }
 
-    // Starts the updater and waits for it (at most 150 000 ms), calling `onPoll` after every poll;
+    // Starts the updater and waits for it (at most 150 000 ms), calling `onStarted` once it runs
+    // and `onPoll` after every poll;
     // tells how the wait ended. Throws platform::ProcessStartError when it cannot be started.
-    update::WaitOutcome startAndWait(const std::string& program, const std::string& commandLine, bool hidden,
-                                     const std::vector<std::string>& arguments,
-                                     const update::UpdaterLauncher::PollCallback& onPoll);
+    update::WaitOutcome startAndWait(const platform::ProcessRequest& request,
+                                     const update::UpdaterLauncher::PollCallback& onPoll,
+                                     const update::UpdaterLauncher::StartedCallback& onStarted);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

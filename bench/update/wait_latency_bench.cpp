@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         std::vector<double> latencyMs;
         for (int i = 0; i < runs; ++i) {
             std::filesystem::remove(stamp);
-            l.run(request);
+            l.startAndWait(request);
             const long long end = monotonicNs();
             long long exited = 0;
             std::ifstream(stamp) >> exited;
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     setenv("STROVANE_FAKE_UPDATER_MS", cpuWaitMs.c_str(), 1);
     const double cpuStart = cpuSeconds();
     const long long startNs = monotonicNs();
-    launcher.run(request);
+    launcher.startAndWait(request);
     const double wall = static_cast<double>(monotonicNs() - startNs) / 1e9;
     const double cpu = cpuSeconds() - cpuStart;
     std::printf("CPU while waiting %.2f s: %.3f s = %.2f %% of a core\n", wall, cpu, 100.0 * cpu / wall);

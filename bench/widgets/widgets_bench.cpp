@@ -1,6 +1,6 @@
 // Paint costs of the widget set: one hover button face per style, a check box, and the
-// colour panel's gradient filters at the receive editor's bar size and at a large size.
-#include "widgets/gui/colour_panel.h"
+// color panel's gradient filters at the receive editor's bar size and at a large size.
+#include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/image_check_box.h"
 
@@ -39,7 +39,7 @@ static void BM_CheckBox(benchmark::State& state) {
 BENCHMARK(BM_CheckBox)->Unit(benchmark::kMicrosecond);
 
 static void BM_PanelFilter(benchmark::State& state) {
-    ColourPanel panel;
+    ColorPanel panel;
     panel.resize(int(state.range(1)), int(state.range(2)));
     panel.setColor(0x00C08040);
     panel.setFilter(int(state.range(0)));

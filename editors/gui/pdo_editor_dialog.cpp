@@ -4,7 +4,7 @@
 #include "editors/gui/pdo_grid.h"
 #include "platform/path_text.h"
 #include "project/cob_id_rules.h"
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/message_boxes.h"
 #include "widgets/gui/window_style.h"
@@ -47,8 +47,9 @@ PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace:
     m_grid->setObjectName(QStringLiteral("grid"));
     // Assistive technology names the table as the window: "Receive PDOs", "Transmit PDOs".
     m_grid->setAccessibleName(QString::fromUtf8(layout.caption));
+    m_grid->setNotifier([this](const QString& text) { showMessage(text); });
 
-    auto* panel = new widgets::ColourPanel(this);
+    auto* panel = new widgets::ColorPanel(this);
     panel->setObjectName(QStringLiteral("buttonBar"));
     panel->setFixedHeight(kBarHeight);
     panel->setColor(kEditorBackground);
@@ -119,8 +120,6 @@ void PdoEditorDialog::loadTable() {
     m_grid->resetCells(kColumns, rows + 1);
     for (int c = 0; c < kColumns; ++c)
         m_grid->setCellText(c, 0, QString::fromUtf8(kHeader[c]));
-    for (int r = 1; r <= rows; ++r)
-        m_grid->setCellText(0, r, QString::number(r));
 
     for (std::size_t i = 0; i < read.rows.size(); ++i) {
         const int r = static_cast<int>(i) + 1;
@@ -128,6 +127,7 @@ void PdoEditorDialog::loadTable() {
         m_grid->setCellText(2, r, QString::fromStdString(read.rows[i].dimension));
         m_grid->setCellText(3, r, QString::fromStdString(read.rows[i].mnemonic));
     }
+    m_grid->finishLoading();
     markCobIdWarnings();
     m_okButton->setFocus();
     if (read.error)
@@ -186,15 +186,18 @@ void PdoEditorDialog::markCobIdWarnings() {
     m_marking = false;
 }
 
+void PdoEditorDialog::showMessage(const QString& text) {
+    if (m_layout.kind == project::PdoTableKind::Receive)
+        m_messages.error(text);
+    else
+        m_messages.plain(text);
+}
+
 bool PdoEditorDialog::validate() {
     m_grid->commitOpenEditor();
     const project::PdoEditorCheck check = project::checkPdoEditorTable(m_layout.kind, gridRows());
-    for (const std::string& message : check.messages) {
-        if (m_layout.kind == project::PdoTableKind::Receive)
-            m_messages.error(QString::fromStdString(message));
-        else
-            m_messages.plain(QString::fromStdString(message));
-    }
+    for (const std::string& message : check.messages)
+        showMessage(QString::fromStdString(message));
     // Ready for the correction to be typed: the cell of the first problem, else the missing COB-ID.
     if (check.firstProblem) {
         const bool cobId = check.firstProblem->field == project::PdoRowProblem::Field::CobId;
@@ -221,6 +224,10 @@ void PdoEditorDialog::save() {
         return;
     }
     done(1);
+}
+
+bool PdoEditorDialog::hasChanges() const {
+    return m_grid->hasChanges();
 }
 
 std::int32_t PdoEditorDialog::rowCount() const {

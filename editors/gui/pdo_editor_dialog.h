@@ -47,6 +47,8 @@ public:
     QAbstractButton* okButton() const { return m_okButton; }
     // The grid's data rows, set at every opening.
     std::int32_t rowCount() const;
+    // True while the grid holds edits since it was loaded (undoing them all counts as none).
+    bool hasChanges() const;
 
 protected:
     PdoEditorDialog(const PdoEditorLayout& layout, const workspace::Workspace& workspace,
@@ -60,6 +62,8 @@ private:
     // Marks each COB-ID cell that a COB-ID warning is about: its background, its tooltip and
     // accessible description hold the warnings' text. Run whenever the cells change.
     void markCobIdWarnings();
+    // A message in the editor's kind of box: an error box (receive) or a plain one (transmit).
+    void showMessage(const QString& text);
     // Runs the table rules and shows the editor's messages, then selects the empty COB-ID cell of a
     // gap before text; true when the table may be saved.
     bool validate();

@@ -3,10 +3,15 @@
 #include "widgets/gui/frame_overlay.h"
 #include "widgets/gui/sans_font.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMetaProperty>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace strovane::editors {
@@ -46,6 +51,20 @@ void setUpHeader(QHeaderView* header, const QColor& face, const QColor& text, co
             .arg(empty.name()));
 }
 
+// Hands a cell editor's text to the grid as an edit, so that it joins the undo history.
+class CellDelegate final : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(PdoGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        const QString text = editor->metaObject()->userProperty().read(editor).toString();
+        m_grid->editCell(index.column() + 1, index.row() + 1, text);
+    }
+
+private:
+    PdoGrid* m_grid;
+};
+
 } // namespace
 
 PdoGrid::PdoGrid(QWidget* parent) : QTableWidget(parent), m_corner(new QLabel(this)) {
@@ -56,7 +75,8 @@ PdoGrid::PdoGrid(QWidget* parent) : QTableWidget(parent), m_corner(new QLabel(th
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setWordWrap(false);
     widgets::keepFrameOnTop(this); // whole borders at 125 % and 150 %
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setCornerButtonEnabled(false);
@@ -84,6 +104,47 @@ PdoGrid::PdoGrid(QWidget* parent) : QTableWidget(parent), m_corner(new QLabel(th
                                 .arg(face.name(), text.name(), line.name())
                                 .arg(kTextIndent - 2)); // a label draws its text further in
     m_corner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Only while the grid itself has the focus: a cell editor keeps its own keys.
+    using Keys = QList<QKeySequence>;
+    QAction* undo = m_undo.createUndoAction(this, QStringLiteral("Undo"));
+    undo->setObjectName(QStringLiteral("undoAction"));
+    undo->setShortcuts(QKeySequence::Undo);
+    m_actions[static_cast<std::size_t>(Action::Undo)] = undo;
+    QAction* redo = m_undo.createRedoAction(this, QStringLiteral("Redo"));
+    redo->setObjectName(QStringLiteral("redoAction"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    m_actions[static_cast<std::size_t>(Action::Redo)] = redo;
+    createAction(Action::Cut, QStringLiteral("cutAction"), QStringLiteral("Cu&t"),
+                 QKeySequence::keyBindings(QKeySequence::Cut), [this] { cut(); });
+    createAction(Action::Copy, QStringLiteral("copyAction"), QStringLiteral("&Copy"),
+                 QKeySequence::keyBindings(QKeySequence::Copy), [this] { copy(); });
+    createAction(Action::Paste, QStringLiteral("pasteAction"), QStringLiteral("&Paste"),
+                 QKeySequence::keyBindings(QKeySequence::Paste), [this] { paste(); });
+    createAction(Action::Clear, QStringLiteral("clearAction"), QStringLiteral("C&lear Cells"),
+                 Keys{QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},
+                 [this] { clearSelectedCells(); });
+    createAction(Action::InsertRow, QStringLiteral("insertRowAction"), QStringLiteral("&Insert Row Above"),
+                 Keys{QKeySequence(Qt::Key_Insert)}, [this] { insertRowAbove(); });
+    createAction(Action::AddRow, QStringLiteral("addRowAction"), QStringLiteral("&Add Row at End"),
+                 Keys{QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+                 [this] { addRow(); });
+    createAction(Action::DeleteRows, QStringLiteral("deleteRowsAction"), QStringLiteral("&Delete Rows"),
+                 Keys{QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                 [this] { deleteSelectedRows(); });
+    createAction(Action::MoveRowUp, QStringLiteral("moveRowUpAction"), QStringLiteral("Move Row &Up"),
+                 Keys{QKeySequence(Qt::ALT | Qt::Key_Up)}, [this] { moveCurrentRow(-1); });
+    createAction(Action::MoveRowDown, QStringLiteral("moveRowDownAction"), QStringLiteral("Move Row Do&wn"),
+                 Keys{QKeySequence(Qt::ALT | Qt::Key_Down)}, [this] { moveCurrentRow(1); });
+    for (QAction* a : m_actions) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        QWidget::addAction(a);
+    }
+}
+
+PdoGrid::~PdoGrid() {
+    // The undo history owns the items of deleted rows; it goes before the table.
+    m_undo.clear();
 }
 
 QString PdoGrid::cellText(int column, int row) const {
@@ -93,10 +154,8 @@ QString PdoGrid::cellText(int column, int row) const {
         const QTableWidgetItem* title = horizontalHeaderItem(column - 1);
         return title ? title->text() : QString();
     }
-    if (column == 0) {
-        const QTableWidgetItem* number = verticalHeaderItem(row - 1);
-        return number ? number->text() : QString();
-    }
+    if (column == 0)
+        return row <= rowCount() ? model()->headerData(row - 1, Qt::Vertical).toString() : QString();
     const QTableWidgetItem* cell = item(row - 1, column - 1);
     return cell ? cell->text() : QString();
 }
@@ -109,34 +168,41 @@ void PdoGrid::setCellText(int column, int row, const QString& text) {
     else if (row == 0)
         setHorizontalHeaderItem(column - 1, new QTableWidgetItem(text));
     else if (column == 0)
-        setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
+        return; // the header view numbers the rows, so they stay right as rows come and go
     else if (QTableWidgetItem* cell = item(row - 1, column - 1))
         cell->setText(text);
 }
 
+QTableWidgetItem* PdoGrid::makeItem(int column) const {
+    auto* cell = new QTableWidgetItem(QString());
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    cell->setBackground(column == 0 || column == 1 ? kEntryColumnColor : palette().color(QPalette::Base));
+    return cell;
+}
+
 void PdoGrid::resetCells(int columns, int rows) {
     commitOpenEditor();
+    m_undo.clear();
     const int entryColumns = std::max(columns - 1, 0);
     const int entryRowCount = std::max(rows - 1, 0);
     setColumnCount(entryColumns);
     setRowCount(entryRowCount);
     m_corner->clear();
-    const QColor windowColor = palette().color(QPalette::Base);
     for (int c = 0; c < entryColumns; ++c) {
         if (c < int(std::size(kEntryColumnWidths)))
             setColumnWidth(c, kEntryColumnWidths[c]);
         setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
-        for (int r = 0; r < entryRowCount; ++r) {
-            auto* cell = new QTableWidgetItem(QString());
-            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-            cell->setBackground(c == 0 || c == 1 ? kEntryColumnColor : windowColor);
-            setItem(r, c, cell);
-        }
+        for (int r = 0; r < entryRowCount; ++r)
+            setItem(r, c, makeItem(c));
     }
-    for (int r = 0; r < entryRowCount; ++r)
-        setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
     setCurrentCell(entryRowCount > 0 && entryColumns > 0 ? 0 : -1,
                    entryRowCount > 0 && entryColumns > 0 ? 0 : -1);
+}
+
+void PdoGrid::finishLoading() {
+    appendMissingRows();
+    m_undo.clear();
+    m_undo.setClean();
 }
 
 QPoint PdoGrid::currentCellPosition() const {
@@ -164,6 +230,20 @@ void PdoGrid::commitOpenEditor() {
     }
 }
 
+void PdoGrid::createAction(Action which, const QString& name, const QString& text,
+                           const QList<QKeySequence>& keys, std::function<void()> run) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    m_actions[static_cast<std::size_t>(which)] = action;
+}
+
+void PdoGrid::notify(const QString& text) const {
+    if (m_notify)
+        m_notify(text);
+}
+
 QModelIndex PdoGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const int rows = rowCount();
     const int columns = columnCount();
@@ -174,16 +254,18 @@ QModelIndex PdoGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
     int column = current.isValid() ? current.column() : 0;
     switch (action) {
     case MoveNext:
-        // Past the last entry of a row to the first of the next; past the end to the start.
+        // Past the last entry of a row to the first of the next; past the end out of the grid.
         if (++column >= columns) {
             column = 0;
-            row = row + 1 < rows ? row + 1 : 0;
+            if (++row >= rows)
+                return {};
         }
         break;
     case MovePrevious:
         if (--column < 0) {
             column = columns - 1;
-            row = row > 0 ? row - 1 : rows - 1;
+            if (--row < 0)
+                return {};
         }
         break;
     case MoveHome:
@@ -202,15 +284,65 @@ QModelIndex PdoGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
     return model()->index(row, column, rootIndex());
 }
 
+bool PdoGrid::focusNextPrevChild(bool next) {
+    // Tab on the last cell (Shift+Tab on the first) goes on to the dialog's next control.
+    if (state() != QAbstractItemView::EditingState &&
+        !moveCursor(next ? MoveNext : MovePrevious, {}).isValid())
+        return QWidget::focusNextPrevChild(next);
+    return QTableWidget::focusNextPrevChild(next);
+}
+
+void PdoGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) &&
+        !moveCursor(next ? MoveNext : MovePrevious, {}).isValid()) {
+        // Tab out of the last cell's editor: the text is taken, the focus goes on.
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(next);
+        return;
+    }
+    QTableWidget::closeEditor(editor, hint);
+}
+
 void PdoGrid::keyPressEvent(QKeyEvent* event) {
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && (event->modifiers() & Qt::ControlModifier)) {
         const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-        QAbstractScrollArea::focusNextPrevChild(!back);
+        QWidget::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&menuEvent);
         event->accept();
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+void PdoGrid::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // From the keyboard: under the cursor's cell, as far as it is in sight.
+        const QRect cell = visualRect(currentIndex()).intersected(viewport()->rect());
+        at = viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0));
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("gridMenu"));
+    const std::initializer_list<std::initializer_list<Action>> groups = {
+        {Action::Undo, Action::Redo},
+        {Action::Cut, Action::Copy, Action::Paste, Action::Clear},
+        {Action::InsertRow, Action::AddRow, Action::DeleteRows, Action::MoveRowUp, Action::MoveRowDown},
+    };
+    for (const auto& group : groups) {
+        if (!menu.isEmpty())
+            menu.addSeparator();
+        for (Action a : group)
+            menu.addAction(action(a));
+    }
+    menu.exec(at);
+    event->accept();
 }
 
 void PdoGrid::updateGeometries() {

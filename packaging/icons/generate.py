@@ -38,7 +38,7 @@ BOTTOM_WAVE = [(70, 248), (110, 248), (110, 276), (150, 276), (150, 248), (190, 
 
 
 def shapes(small):
-    """(coverage test, colour or gradient, bounding box) in painting order, design units."""
+    """(coverage test, color or gradient, bounding box) in painting order, design units."""
     out = []
 
     def tile(x, y):
@@ -47,11 +47,11 @@ def shapes(small):
         cy = min(max(y, y0 + r), y1 - r)
         return x0 <= x <= x1 and y0 <= y <= y1 and (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
-    def tile_colour(x, y):
+    def tile_color(x, y):
         t = min(max(y / DESIGN, 0.0), 1.0)
         return tuple(round(a + (b - a) * t) for a, b in zip(TILE_TOP, TILE_BOTTOM))
 
-    out.append((tile, tile_colour, (10, 10, 330, 330)))
+    out.append((tile, tile_color, (10, 10, 330, 330)))
     nodes_r = 42 if not small else 56
     bridge_w = 22 if not small else 40
     for cx in (92, 248):
@@ -94,14 +94,14 @@ def render(size, samples=4):
                 for sx in range(samples):
                     x = (px + (sx + 0.5) / samples) * scale
                     y = (py + (sy + 0.5) / samples) * scale
-                    colour = None
+                    color = None
                     for test, fill, (bx0, by0, bx1, by1) in layers:
                         if bx0 <= x <= bx1 and by0 <= y <= by1 and test(x, y):
-                            colour = fill(x, y) if callable(fill) else fill
-                    if colour:
-                        r += colour[0]
-                        g += colour[1]
-                        b += colour[2]
+                            color = fill(x, y) if callable(fill) else fill
+                    if color:
+                        r += color[0]
+                        g += color[1]
+                        b += color[2]
                         a += 1
             n = samples * samples
             row.append((round(r / a) if a else 0, round(g / a) if a else 0, round(b / a) if a else 0,

@@ -18,6 +18,7 @@ import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import controls  # noqa: E402
 from desktop import App, Desktop, ScenarioError, new_workdir, wait_for, wait_file  # noqa: E402
 from scenarios import NAMESPACE, can_use_namespaces  # noqa: E402
 
@@ -33,7 +34,7 @@ PAR_GEN = "Set Communication"
 RPDO = "Receive PDOs"
 TPDO = "Transmit PDOs"
 UPDATE = "Update Firmware from Serial (RS232)"
-PORT_LABEL = "3 - Select the  COM port and press the connect button"
+PORT_LABEL = controls.PORT_LIST_NAME
 
 pyatspi = None  # imported inside the session
 
@@ -371,9 +372,82 @@ def scenario_workflow(d, exe, workdir):
     app.stop()
 
 
+def extents(acc):
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def expect_positions(window, table_window, client_height):
+    """Each control the e2e table names in `table_window` is where the table says, in `window`'s
+    client area, as large as it says (the width only where the table gives one). A check box reads
+    as its box and caption, which need not fill the widget: its width is at most the table's."""
+    left, top, _, _ = extents(window)
+    seen = {}
+    for table_name, control in controls.in_window(table_window):
+        # Two controls may share role and name (the two "Baudrate" lists): the table lists them
+        # in the window's order.
+        key = (control.role, control.name)
+        nth = seen.get(key, 0)
+        seen[key] = nth + 1
+        found = [acc for acc, _ in walk(window) if role(acc) == control.role and spoken_name(acc) == control.name
+                 and has(acc, pyatspi.STATE_SHOWING)]
+        if len(found) <= nth:
+            raise ScenarioError("%s: no %s named %r in %r" % (table_name, control.role, control.name, window.name))
+        x, y, width, height = extents(found[nth])
+        if control.role == "check box" and control.width and 0 < width <= control.width:
+            width = control.width
+        got = (x - left, y - top, width if control.width else None, height)
+        expected = (control.x, control.top(client_height), control.width, control.height)
+        if got != expected:
+            raise ScenarioError("%s is at %r (x, y, width, height), the table says %r" % (table_name, got, expected))
+        print("ok  %-36s %r" % (table_name, expected))
+
+
+def client_height(window):
+    return extents(window)[3]
+
+
+def scenario_positions(d, exe, workdir):
+    """The e2e table of control positions against the controls' extents as shown."""
+    os.makedirs(os.path.join(workdir, "PROJECTS", "Kept"))
+    wrapper, ports_pty = with_port(workdir)
+    app, program, main = start(d, exe, workdir, wrapper)
+    expect_positions(main, "main", client_height(main))
+
+    for button, title, key in (("About", ABOUT, "about"), ("Open project", OPEN_PROJECT, "open_project"),
+                               ("New project", NEW_PROJECT, "new_project")):
+        press(main, button)
+        dialog = program.window(title)
+        expect_positions(dialog, key, client_height(dialog))
+        close_with_escape(d, program, title)
+
+    new_project(d, program, main, "Placed")
+    for button, title, key in (("Set Communication", PAR_GEN, "communication"),
+                               ("Set Translate PDO", RPDO, "receive_pdo"), ("Set Transmit PDO", TPDO, "transmit_pdo")):
+        press(main, button)
+        dialog = program.window(title)
+        expect_positions(dialog, key, client_height(dialog))
+        press(dialog, "Cancel")
+        program.wait_closed(title)
+
+    press(main, "Update Device")
+    dialog = program.window(UPDATE)
+    expect_positions(dialog, "update_steps", client_height(dialog))
+    if ports_pty:
+        press(dialog, "Connect")
+        press(dialog, "Next")
+        wait_for("the options page", lambda: ("push button", "Execute update firmware") in focusable_controls(dialog))
+        expect_positions(dialog, "update_options", client_height(dialog))
+    else:
+        print("SKIP (options page): showing a pseudo-terminal as a port needs a private mount namespace (root)")
+    close_with_escape(d, program, UPDATE)
+    app.stop()
+
+
 SCENARIOS = {
     "tree": scenario_tree,
     "workflow": scenario_workflow,
+    "positions": scenario_positions,
 }
 
 

@@ -26,8 +26,14 @@ TEST(CommandLine, OwnOptionsAreTakenAndQtsArePassedOn) {
         {{"strovane", "--version"}, Action::Version, "", {"strovane"}, ""},
         {{"strovane", "--version", "--help"}, Action::Help, "", {"strovane"}, ""},
         {{"strovane", "-h"}, Action::Help, "", {"strovane"}, ""},
-        {{"strovane", "--workspace"}, Action::Error, "", {"strovane"}, "--workspace needs a folder"},
-        {{"strovane", "--workspace="}, Action::Error, "", {"strovane"}, "--workspace needs a folder"},
+        {{"strovane", "--workspace"}, Action::Error, "", {"strovane"}, "--workspace needs a value (DIR)"},
+        {{"strovane", "--workspace="}, Action::Error, "", {"strovane"}, "--workspace needs a value (DIR)"},
+        {{"strovane", "--version=1"}, Action::Error, "", {"strovane"}, "--version takes no value"},
+        {{"strovane", "-platform", "xcb", "--", "x"},
+         Action::Run,
+         "",
+         {"strovane", "-platform", "xcb", "--", "x"},
+         ""},
         {{"strovane", "--workspace", "a", "--workspace", "b"},
          Action::Error,
          "a",
@@ -42,4 +48,13 @@ TEST(CommandLine, OwnOptionsAreTakenAndQtsArePassedOn) {
         EXPECT_EQ(cl.qtArguments, c.qt) << c.args.back();
         EXPECT_EQ(cl.error, c.error) << c.args.back();
     }
+}
+
+TEST(CommandLine, AMistakeIsOneLineAndAPointerToHelp) {
+    EXPECT_EQ(strovane::app::usageErrorText("unknown option --x"),
+              "strovane: unknown option --x\nTry 'strovane --help'.\n");
+    const std::string help = strovane::app::usageText("/ws");
+    EXPECT_TRUE(help.starts_with("Usage: strovane [--workspace DIR] [--version]\n")) << help;
+    EXPECT_NE(help.find("  --workspace DIR"), std::string::npos) << help;
+    EXPECT_TRUE(help.ends_with("Workspace now: /ws\n")) << help;
 }

@@ -1,5 +1,6 @@
 // strovane-cli on what is not a regular file (FIFOs, devices, the standard streams) and on a
 // read-only workspace.
+#include "platform/system.h"
 #include "support/file_bytes.h"
 #include "support/read_only_folder.h"
 #include "support/run_process.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,34 @@ TEST_F(CliPosixTest, ComposeOntoDevicesAndStreamsWritesThrough) {
 
     EXPECT_EQ(run({"compose", m_project.string(), "-o", "/dev/null"}).code, 0);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// Output that cannot be written is a failure told in one line, whichever command wrote it.
+TEST_F(CliPosixTest, OutputThatCannotBeWrittenFailsInOneLine) {
+    if (!fs::is_character_file("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(run({"compose", m_project.string()}).code, 0);
+    const std::string image = (m_project / "bin" / "bank.bin").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"dump", image},
+        {"dump", "--json", image},
+        {"check", m_project.string()},
+        {"ports"},
+        {"workspace", "--workspace", m_dir.path().string()},
+        {"update", "--help"},
+        {"--version"},
+        {"help"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        std::string command = strovane::testing::shellQuote(STROVANE_CLI_PATH);
+        for (const std::string& a : args)
+            command += " " + strovane::testing::shellQuote(a);
+        const fs::path err = m_dir / "stderr";
+        command += " >/dev/full 2>" + strovane::testing::shellQuote(err.string());
+        EXPECT_EQ(strovane::platform::runShellCommand(command), 1) << args[0];
+        EXPECT_EQ(readFile(err), "strovane-cli: cannot write the output: No space left on device\n")
+            << args[0];
+    }
 }
 
 TEST_F(CliPosixTest, WorkspaceThatCannotBeWrittenFailsWithItsReason) {

@@ -149,27 +149,40 @@ TEST_F(CliTest, UnwritableImageFailsWithThePathAndTheSystemError) {
     EXPECT_EQ(r.err, (m_dir / "missing").string() + ": No such file or directory\n");
 }
 
-TEST_F(CliTest, CommandLineMistakesExitTwoWithUsage) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"frobnicate"},
-        {"compose"},
-        {"compose", "a", "b"},
-        {"compose", "a", "-o"},
-        {"compose", "a", "-o", "x", "-o", "y"},
-        {"compose", "--force", "a"},
-        {"dump"},
-        {"dump", "a", "b"},
-        {"dump", "--xml", "a"},
+TEST_F(CliTest, CommandLineMistakesExitTwoWithOneLineAndAPointerToHelp) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line; // the first line on stderr; the second points to the command's --help
+        std::string help;
+    } cases[] = {
+        {{}, "strovane-cli: no command given", "strovane-cli"},
+        {{"frobnicate"}, "strovane-cli: unknown command \"frobnicate\"", "strovane-cli"},
+        {{"--frobnicate"}, "strovane-cli: unknown option \"--frobnicate\"", "strovane-cli"},
+        {{"compose"}, "strovane-cli compose: no PROJECT_DIR given", "strovane-cli compose"},
+        {{"compose", "a", "b"}, "strovane-cli compose: unexpected argument b", "strovane-cli compose"},
+        {{"compose", "a", "-o"}, "strovane-cli compose: -o needs a value (FILE)", "strovane-cli compose"},
+        {{"compose", "a", "-o", "x", "--output=y"},
+         "strovane-cli compose: --output given twice",
+         "strovane-cli compose"},
+        {{"compose", "--force", "a"}, "strovane-cli compose: unknown option --force", "strovane-cli compose"},
+        {{"dump"}, "strovane-cli dump: no FILE given", "strovane-cli dump"},
+        {{"dump", "a", "b"}, "strovane-cli dump: unexpected argument b", "strovane-cli dump"},
+        {{"dump", "--json=yes", "a"}, "strovane-cli dump: --json takes no value", "strovane-cli dump"},
+        {{"check", "--bogus", "a"}, "strovane-cli check: unknown option --bogus", "strovane-cli check"},
+        {{"ports", "x"}, "strovane-cli ports: unexpected argument x", "strovane-cli ports"},
+        {{"workspace", "--workspace"},
+         "strovane-cli workspace: --workspace needs a value (DIR)",
+         "strovane-cli workspace"},
+        {{"update", "a"}, "strovane-cli update: no --port NAME given", "strovane-cli update"},
+        {{"update", "a", "--x", "--port=p"},
+         "strovane-cli update: unknown option --x",
+         "strovane-cli update"},
     };
-    for (const auto& args : cases) {
-        const CliRun r = run(args);
-        std::string shown;
-        for (const auto& a : args)
-            shown += a + " ";
-        EXPECT_EQ(r.code, 2) << shown;
-        EXPECT_NE(r.err.find("Usage: strovane-cli"), std::string::npos) << shown << r.err;
-        EXPECT_EQ(r.out, "") << shown;
+    for (const auto& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.line;
+        EXPECT_EQ(r.err, c.line + "\nTry '" + c.help + " --help'.\n");
+        EXPECT_EQ(r.out, "") << c.line;
     }
     EXPECT_FALSE(fs::exists(bank()));
 }
@@ -177,18 +190,33 @@ TEST_F(CliTest, CommandLineMistakesExitTwoWithUsage) {
 TEST_F(CliTest, HelpOnEveryCommand) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--help"}, "Usage: strovane-cli COMMAND"},
-        {{"compose", "--help"}, "Usage: strovane-cli compose PROJECT_DIR [-o FILE]"},
+        {{"compose", "--help"}, "Usage: strovane-cli compose PROJECT_DIR [-o FILE]\n"},
         {{"compose", m_project.string(), "-h"}, "Usage: strovane-cli compose"},
-        {{"dump", "--help"}, "Usage: strovane-cli dump FILE [--json]"},
+        {{"compose", "--bogus", "-h"}, "Usage: strovane-cli compose"}, // help wins over a mistake
+        {{"dump", "--help"}, "Usage: strovane-cli dump FILE [--json]\n"},
+        {{"check", "--help"}, "Usage: strovane-cli check PROJECT_DIR"},
+        {{"ports", "--help"}, "Usage: strovane-cli ports [--json]\n"},
+        {{"update", "--help"}, "Usage: strovane-cli update PROJECT_DIR --port NAME [OPTIONS]\n"},
+        {{"workspace", "--help"}, "Usage: strovane-cli workspace [--workspace DIR] [--json]\n"},
+        {{"new", "--help"}, "Usage: strovane-cli new NAME [--workspace DIR] [--from PROJECT_DIR]\n"},
+        {{"set", "--help"}, "Usage: strovane-cli set PROJECT_DIR [OPTIONS]\n"},
+        {{"diff", "--help"}, "Usage: strovane-cli diff A B [--json]\n"},
     };
     for (const auto& [args, usage] : cases) {
         const CliRun r = run(args);
         EXPECT_EQ(r.code, 0) << usage;
         EXPECT_EQ(r.out.rfind(usage, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+        if (args.front() != "--help") {
+            // Every command's help lists its options and tells its exit statuses.
+            EXPECT_NE(r.out.find("  -h, --help"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("Exit status: 0 "), std::string::npos) << r.out;
+        }
     }
     const CliRun top = run({"--help"});
-    EXPECT_NE(top.out.find("  compose "), std::string::npos);
-    EXPECT_NE(top.out.find("  dump "), std::string::npos);
+    for (const char* command :
+         {"new", "set", "diff", "compose", "dump", "check", "ports", "update", "workspace"})
+        EXPECT_NE(top.out.find("  " + std::string(command) + " "), std::string::npos) << command;
     EXPECT_FALSE(fs::exists(bank())); // help composes nothing
 }
 

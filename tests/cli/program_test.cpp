@@ -45,7 +45,7 @@ TEST(Programs, VersionAndHelpAnswerWithoutADisplay) {
         << help.out;
     const auto bad = runProcess(STROVANE_EXE, {"--no-such-option"}, dir.path());
     EXPECT_EQ(bad.code, 2);
-    EXPECT_EQ(bad.err.substr(0, 40), "strovane: unknown option --no-such-optio");
+    EXPECT_EQ(bad.err, "strovane: unknown option --no-such-option\nTry 'strovane --help'.\n");
 }
 
 TEST(Programs, WorkspaceCommandTellsWhereAndWhy) {
@@ -55,6 +55,9 @@ TEST(Programs, WorkspaceCommandTellsWhereAndWhy) {
     const auto named = runProcess(STROVANE_CLI_PATH,
                                   {"workspace", "--workspace", (dir / "ws").string(), "--json"}, dir.path());
     EXPECT_EQ(named.out, "{\"folder\": \"" + (dir / "ws").string() + "\", \"kind\": \"named\"}\n");
+    const auto joined = runProcess(
+        STROVANE_CLI_PATH, {"workspace", "--workspace=" + (dir / "ws").string(), "--json"}, dir.path());
+    EXPECT_EQ(joined.out, named.out);
     EXPECT_FALSE(fs::exists(dir / "ws")); // telling creates nothing
 }
 
@@ -95,7 +98,7 @@ TEST(Programs, UpdaterOutputStaysOutOfTheJson) {
     setenv("STROVANE_FAKE_UPDATER_OUTPUT", std::to_string(kOutput).c_str(), 1);
     const auto r = runProcess(
         STROVANE_CLI_PATH,
-        {"update", project.string(), "--port", pty.path.substr(5), "--workspace", ws.string(), "--json"},
+        {"update", project.string(), "--port=" + pty.path.substr(5), "--workspace=" + ws.string(), "--json"},
         dir.path());
     unsetenv("STROVANE_FAKE_UPDATER_OUTPUT");
     EXPECT_EQ(r.code, 0) << r.err;

@@ -2,16 +2,24 @@
 #include "cli/update_command.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "tests/support/pty_pair.h"
+#include "update/update_lock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
 #include <regex>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +33,7 @@ using strovane::testing::PtyPair;
 using strovane::testing::readFile;
 using strovane::testing::readLines;
 using strovane::testing::TempDir;
+using strovane::testing::waitUntil;
 using strovane::testing::writeFile;
 
 constexpr const char* kReceivePdos = "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
@@ -141,7 +150,7 @@ TEST_F(UpdateCommandTest, APortMayBeNamedByItsDevicePath) {
 }
 
 // A status and a signal are each named as what they are.
-TEST_F(UpdateCommandTest, AnUpdaterThatFailsGivesExitOneAndHowItEnded) {
+TEST_F(UpdateCommandTest, AnUpdaterThatFailsGivesExitSixAndHowItEnded) {
     struct Case {
         int exit;
         const char* signal;
@@ -157,11 +166,11 @@ TEST_F(UpdateCommandTest, AnUpdaterThatFailsGivesExitOneAndHowItEnded) {
         updaterRuns(0, c.exit);
         setenv("STROVANE_FAKE_UPDATER_SIGNAL", c.signal, 1);
         const UpdateRun r = update({});
-        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.code, 6);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(anyTime(r.err), "The updater " + c.how + " after T s" + outputIn() + "\n");
         const UpdateRun json = update({"--json"});
-        EXPECT_EQ(json.code, 1);
+        EXPECT_EQ(json.code, 6);
         EXPECT_NE(json.out.find("\"status\": \"updater-failed\""), std::string::npos) << json.out;
         EXPECT_NE(json.out.find(c.json), std::string::npos) << json.out;
     }
@@ -170,21 +179,28 @@ TEST_F(UpdateCommandTest, AnUpdaterThatFailsGivesExitOneAndHowItEnded) {
 TEST_F(UpdateCommandTest, AtTheTimeLimitTheUpdaterIsLeftRunning) {
     FastClock clock;
     m_env.launch.clock = &clock;
-    updaterRuns(1000, 0);
-    const auto start = std::chrono::steady_clock::now();
+    updaterRuns(2500, 0);
     const UpdateRun r = update({"--json"});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 7);
     EXPECT_EQ(r.err, "The updater is still running after 150 s; it is left running, its output goes to " +
                          logFile().string() + "\n");
     EXPECT_NE(r.out.find("\"status\": \"timed-out\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"exit_code\": null"), std::string::npos) << r.out;
-    // Not stopped: it ends by itself later and says so.
+    // Not stopped: it ends by itself later and says so. Meanwhile no second update starts.
     EXPECT_TRUE(updaterStarted());
     EXPECT_FALSE(fs::exists(m_dir / "ended"));
-    for (int i = 0; i < 100 && !fs::exists(m_dir / "ended"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(fs::exists(m_dir / "ended"));
+    const UpdateRun second = update({"--json"});
+    if (!fs::exists(m_dir / "ended")) {
+        EXPECT_EQ(second.code, 5);
+        EXPECT_NE(second.out.find("\"status\": \"port-busy\""), std::string::npos) << second.out;
+        EXPECT_EQ(second.err.find("Error!! An update is already running through " + portName() + " since "),
+                  0u)
+            << second.err;
+    }
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(m_dir / "ended"); }, std::chrono::seconds(20)));
+    // Its end frees the workspace for the next update.
+    updaterRuns(0, 0);
+    EXPECT_EQ(update({}).code, 0);
 }
 
 // An updater left running at the limit holds no descriptor of the caller: whoever reads this
@@ -208,7 +224,7 @@ TEST_F(UpdateCommandTest, AnUpdaterLeftRunningHoldsNoPipeOfTheCaller) {
     dup2(savedErr, 2);
     for (int fd : {savedOut, savedErr, stdio[1], extra[1]})
         close(fd);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 7);
     EXPECT_NE(r.out.find("\"status\": \"timed-out\""), std::string::npos) << r.out;
     ASSERT_FALSE(fs::exists(m_dir / "ended")) << "the updater runs on";
     for (int fd : {stdio[0], extra[0]}) {
@@ -218,12 +234,9 @@ TEST_F(UpdateCommandTest, AnUpdaterLeftRunningHoldsNoPipeOfTheCaller) {
         EXPECT_EQ(read(fd, &byte, 1), 0) << "the updater wrote to the caller's pipe";
         close(fd);
     }
-    for (int i = 0; i < 200 && !fs::exists(m_dir / "ended"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(m_dir / "ended"));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(m_dir / "ended"); }, std::chrono::seconds(20)));
     std::vector<std::string> lines;
-    for (int i = 0; i < 100 && (lines = readLines(logFile())).size() < 101; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitUntil([&] { return (lines = readLines(logFile())).size() >= 101; });
     ASSERT_EQ(lines.size(), 101u);
     EXPECT_EQ(lines.front(), "fake updater: writing block");
     EXPECT_EQ(lines.back(), "fake updater: status 0");
@@ -237,7 +250,7 @@ TEST_F(UpdateCommandTest, AMissingFirmwareFileIsToldBeforeThePortAndTheUpdater) 
         std::vector<std::string> args = off;
         args.push_back("--json");
         const UpdateRun r = update(args, "ttyStrovaneMissing"); // the port is never reached
-        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.code, 4);
         EXPECT_EQ(r.err, "Error!! The firmware file is missing: " + firmware.string() + "\n");
         EXPECT_NE(r.out.find("\"status\": \"firmware-missing\""), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("\"log\": null"), std::string::npos) << r.out;
@@ -251,7 +264,7 @@ TEST_F(UpdateCommandTest, AMissingFirmwareFileIsToldBeforeThePortAndTheUpdater) 
 
 TEST_F(UpdateCommandTest, APortThatCannotBeOpenedStopsBeforeTheUpdater) {
     const UpdateRun r = update({}, "ttyStrovaneMissing");
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 5);
     EXPECT_EQ(r.err,
               "Error!! Com Port cannot be open. /dev/ttyStrovaneMissing: Error accessing specified device "
               "(Error: 2) No such file or directory\n");
@@ -260,7 +273,7 @@ TEST_F(UpdateCommandTest, APortThatCannotBeOpenedStopsBeforeTheUpdater) {
 
     // A device that is no serial port: the component's own refusal, without a system code.
     const UpdateRun file = update({}, "null");
-    EXPECT_EQ(file.code, 1);
+    EXPECT_EQ(file.code, 5);
     EXPECT_EQ(file.err.find("Error!! Com Port cannot be open. /dev/null: "), 0u) << file.err;
     EXPECT_EQ(file.err.find("Unknown error"), std::string::npos) << file.err;
     EXPECT_FALSE(updaterStarted());
@@ -270,7 +283,7 @@ TEST_F(UpdateCommandTest, AProjectThatDoesNotComposeTouchesNeitherImageNorPortNo
     writeFile(m_project / "bin" / "bank.bin", "old image");
     writeFile(m_project / "TPDOs.xml", "<TPDO><row COB-ID=\"0x2G1\" Dimension=\"4\" Mnemonic=\"\"/></TPDO>");
     const UpdateRun r = update({"--json"}, "ttyStrovaneMissing"); // the port is never reached
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("TPDOs.xml"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Com Port"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("\"status\": \"compose-failed\""), std::string::npos) << r.out;
@@ -279,7 +292,7 @@ TEST_F(UpdateCommandTest, AProjectThatDoesNotComposeTouchesNeitherImageNorPortNo
 
     fs::remove_all(m_project);
     const UpdateRun missing = update({});
-    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.code, 3);
     EXPECT_EQ(missing.err, m_project.string() + ": No such file or directory\n");
 }
 
@@ -364,9 +377,59 @@ TEST_F(UpdateCommandTest, OnATerminalTheElapsedTimeUpdatesOneLine) {
 TEST_F(UpdateCommandTest, AnUpdaterThatCannotStartIsReported) {
     fs::remove(m_workspace / "Ser_40518_Update");
     const UpdateRun r = update({});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 4);
     EXPECT_EQ(r.err, "Error!! The updater cannot be started: " + (m_workspace / "Ser_40518_Update").string() +
                          ": No such file or directory\n");
+}
+
+// Every run leaves a line in bin/updates.csv with the image handed on and how it ended.
+TEST_F(UpdateCommandTest, EveryRunIsRecordedInTheProject) {
+    const std::string image = "15,97b9d254b1796d45f3e1330267b515b0ade85991104fd9f00f1813a9dcf84136,";
+    struct Case {
+        std::function<void()> arrange;
+        std::vector<std::string> flags;
+        std::string port; // empty: the pseudo-terminal
+        std::string ending;
+    };
+    const Case cases[] = {
+        {[&] { updaterRuns(0, 0); }, {"--no-read-project"}, "", "yes,yes,yes,no," + image + "ok,0,"},
+        {[&] { updaterRuns(0, 3); }, {}, "", "yes,yes,yes,yes," + image + "updater-failed,3,"},
+        {[] {}, {"--no-firmware"}, "ttyStrovaneMissing", "no,yes,yes,yes," + image + "port-failed,,"},
+        {[&] { writeFile(m_project / "RPDOs.xml", "<RPDO><row/></RPDO>"); },
+         {},
+         "",
+         "yes,yes,yes,yes,,,compose-failed,,"},
+    };
+    std::vector<std::string> expected{"time,port,firmware,read_firmware,project,read_project,image_bytes,"
+                                      "image_sha256,status,exit_code,signal\r"};
+    for (const Case& c : cases) {
+        c.arrange();
+        const UpdateRun r = update(c.flags, c.port);
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        expected.push_back((c.port.empty() ? portName() : c.port) + "," + c.ending + "\r");
+    }
+    const std::vector<std::string> lines = readLines(m_project / "bin" / "updates.csv");
+    ASSERT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(lines[0], expected[0]);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_TRUE(
+            std::regex_match(lines[i].substr(0, 26),
+                             std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:"
+                                        "[0-9]{2},")))
+            << lines[i];
+        EXPECT_EQ(lines[i].substr(26), expected[i]);
+    }
+}
+
+TEST_F(UpdateCommandTest, ARecordThatCannotBeWrittenIsAWarningOnly) {
+    fs::create_directories(m_project / "bin" / "updates.csv");
+    const UpdateRun r = update({});
+    EXPECT_EQ(r.code, 0) << "the outcome is the update's";
+    EXPECT_EQ(anyTime(r.out), "The updater ended with status 0 after T s" + outputIn() + "\n");
+    EXPECT_EQ(r.err.find("warning: " + (m_project / "bin" / "updates.csv").string() +
+                         ": the update is not recorded: "),
+              0u)
+        << r.err;
 }
 
 TEST_F(UpdateCommandTest, CommandLineMistakesGiveExitTwo) {
@@ -381,7 +444,8 @@ TEST_F(UpdateCommandTest, CommandLineMistakesGiveExitTwo) {
     for (const auto& args : cases) {
         std::ostringstream out, err;
         EXPECT_EQ(runUpdateWith(m_env, args, out, err), 2) << args.back();
-        EXPECT_NE(err.str().find("Usage: strovane-cli update"), std::string::npos);
+        EXPECT_TRUE(err.str().starts_with("strovane-cli update: ")) << err.str();
+        EXPECT_TRUE(err.str().ends_with("\nTry 'strovane-cli update --help'.\n")) << err.str();
         EXPECT_EQ(out.str(), "");
     }
     EXPECT_FALSE(updaterStarted());
@@ -389,3 +453,100 @@ TEST_F(UpdateCommandTest, CommandLineMistakesGiveExitTwo) {
 }
 
 } // namespace
+
+namespace {
+
+// Holds the port as another program may: with flock, or with TIOCEXCL (which root opens past).
+struct PortHolder {
+    PortHolder(const std::string& path, bool exclusive) : fd(open(path.c_str(), O_RDWR | O_NOCTTY)) {
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(exclusive ? ioctl(fd, TIOCEXCL) : flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~PortHolder() {
+        ioctl(fd, TIOCNXCL);
+        close(fd);
+    }
+    int fd;
+};
+
+} // namespace
+
+// Each kind of end has its own exit status and JSON word, so that a script can tell them apart.
+TEST_F(UpdateCommandTest, EachKindOfEndHasItsOwnExitStatus) {
+    struct Case {
+        const char* what;
+        int code;
+        const char* word;
+        std::function<std::shared_ptr<void>()> arrange; // what it returns is held during the run
+        std::string port = {};
+    };
+    const fs::path firmware = m_workspace / "MASTER" / "sim40518.sim";
+    const fs::path updater = m_workspace / "Ser_40518_Update";
+    const auto none = [] { return std::shared_ptr<void>(); };
+    const std::vector<Case> cases = {
+        {"the updater ended with status 0", 0, "ok", none, {}},
+        {"the project does not compose", 3, "compose-failed",
+         [&] {
+             writeFile(m_project / "TPDOs.xml", "<TPDO><row COB-ID=\"0x2G1\" Dimension=\"4\"/></TPDO>");
+             return std::shared_ptr<void>(nullptr, [&](void*) { fs::remove(m_project / "TPDOs.xml"); });
+         }},
+        {"the firmware file is missing", 4, "firmware-missing",
+         [&] {
+             fs::rename(firmware, m_dir / "firmware");
+             return std::shared_ptr<void>(nullptr, [&](void*) { fs::rename(m_dir / "firmware", firmware); });
+         }},
+        {"the updater is missing", 4, "start-failed",
+         [&] {
+             fs::remove(updater);
+             return std::shared_ptr<void>(nullptr,
+                                          [&](void*) { fs::create_symlink(STROVANE_FAKE_UPDATER, updater); });
+         }},
+        {"the port cannot be opened", 5, "port-failed", none, "ttyStrovaneMissing"},
+        {"another program holds the port with flock", 5, "port-busy",
+         [&] { return std::make_shared<PortHolder>(m_pty.path, false); }},
+        {"another program holds the port with TIOCEXCL", 5, "port-busy",
+         [&] { return std::make_shared<PortHolder>(m_pty.path, true); }},
+        {"an update from this workspace is under way", 5, "port-busy",
+         [&] {
+             auto other = std::make_shared<strovane::update::UpdateLock>(m_workspace);
+             EXPECT_EQ(other->acquire("ttyUSB3"), strovane::update::UpdateLock::Result::Held);
+             return other;
+         }},
+        {"the updater ended with status 1", 6, "updater-failed",
+         [&] {
+             updaterRuns(0, 1);
+             return std::shared_ptr<void>(nullptr, [&](void*) { updaterRuns(0, 0); });
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove(m_dir / "arguments");
+        const std::shared_ptr<void> held = c.arrange();
+        const UpdateRun r = update({"--json"}, c.port);
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out.rfind(std::string("{\"status\": \"") + c.word + "\"", 0), 0u)
+            << c.what << ": " << r.out;
+        EXPECT_EQ(r.err.empty(), c.code == 0) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.code == 0 ? 0 : 1)
+            << c.what << ": " << r.err;
+        EXPECT_EQ(updaterStarted(), c.code == 0 || c.code == 6) << c.what;
+    }
+    // The help lists every status.
+    const UpdateRun help = update({"--help"});
+    for (const char* line :
+         {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  ", "[port-busy]"})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line << "\n" << help.out;
+}
+
+// What an update killed while it started its updater left of the output file goes at the next.
+TEST_F(UpdateCommandTest, TemporaryFilesOfAKilledUpdatesLogAreRemoved) {
+    for (const char* left : {".updater.log.1.tmp", ".updater.log.4294967295.tmp"})
+        writeFile(m_project / "bin" / left, "output of a killed update");
+    writeFile(m_project / "bin" / ".updater.log.notes", "the user's");
+    const UpdateRun r = update({});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(m_project / "bin"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".updater.log.notes", "bank.bin", "updater.log"}));
+}

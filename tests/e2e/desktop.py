@@ -225,14 +225,16 @@ class App:
         except ScenarioError as e:
             raise ScenarioError("%s; shown: %r" % (e, self.shown()))
 
-    def control(self, title, x, y):
-        """Screen point of a control's client coordinates inside the window `title`."""
+    def control(self, title, *where):
+        """Screen point inside the window `title`: a control of tests/e2e/controls.py (its centre)
+        or client coordinates x, y."""
         wid = self.wait_window(title, active=False)
-        left, top, _, _ = self.desktop.geometry(wid)
+        left, top, _, height = self.desktop.geometry(wid)
+        x, y = where[0].centre(height) if len(where) == 1 else where
         return left + x, top + y
 
-    def click(self, title, x, y):
-        self.desktop.click_at(*self.control(title, x, y))
+    def click(self, title, *where):
+        self.desktop.click_at(*self.control(title, *where))
 
     def wait_exit(self, timeout=TIMEOUT):
         try:

@@ -17,6 +17,12 @@ import sys
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from controls import (COMMUNICATION_OK, COMMUNICATION_SET_OPERATIONAL,  # noqa: E402
+                      COMMUNICATION_TABS_TO_OK, MAIN_CLOSE, MAIN_NEW_PROJECT, MAIN_RECEIVE_PDO,
+                      MAIN_SET_COMMUNICATION, MAIN_TRANSMIT_PDO, MAIN_UPDATE_DEVICE, MESSAGE_BOX_TEXT,
+                      NEW_PROJECT_NAME, NEW_PROJECT_OK, RECEIVE_PDO_OK, TRANSMIT_PDO_OK, UPDATE_CANCEL,
+                      UPDATE_CONNECT, UPDATE_EXECUTE, UPDATE_NEXT, UPDATE_OUTCOME_NOTICE, UPDATE_TITLE_BAND,
+                      grid_cell, grid_header_corner)
 from desktop import App, Desktop, ScenarioError, new_workdir, wait_file  # noqa: E402
 
 MAIN = re.compile(r"Strovane SC40518 - CANopen / RS232 / RS485  : ")
@@ -36,17 +42,6 @@ SKIP = 77  # ctest SKIP_RETURN_CODE
 def titled(name):
     return re.compile(re.escape("Strovane SC40518 - CANopen / RS232 / RS485  : " + name) + "$")
 
-
-# Client-area centres of the controls a person clicks, as the windows lay them out.
-MAIN_BUTTONS = {"new": (152, 49), "communication": (152, 93), "rpdo": (152, 137), "tpdo": (152, 181),
-                "update": (152, 225), "close": (530, 30)}
-NEW_NAME_BOX, NEW_OK = (160, 58), (162, 102)
-PAR_ID_BOX, PAR_SET_OPE, PAR_OK = (184, 39), (35, 108), (163, 375)
-GRID_COLUMNS = (64, 75, 75, 200)
-GRID_ROW_HEIGHT = 21
-UPDATE_CONNECT, UPDATE_NEXT, UPDATE_EXECUTE, UPDATE_CANCEL = (220, 106), (178, 187), (92, 185), (74, 187)
-# Tab stops from the node ID box to OK in the communication dialog.
-PAR_TABS_TO_OK = 9
 
 RECEIVE_ROWS = [("0x181", "8", "Temp in"), ("386", "2", "Level")]
 TRANSMIT_ROWS = [("$201", "4", "Valve"), ("0x202", "1", "")]
@@ -112,7 +107,7 @@ def par_gen_by_keyboard(d, app, node_id):
     app.wait_window(PAR_GEN)
     d.key("ctrl+a")
     d.type(node_id)
-    d.key(*["Tab"] * PAR_TABS_TO_OK)
+    d.key(*["Tab"] * COMMUNICATION_TABS_TO_OK)
     d.key("Return")
 
 
@@ -166,56 +161,49 @@ def scenario_keyboard(d, exe, workdir):
     again.stop()
 
 
-def grid_cell(column, row):
-    x = 2 + sum(GRID_COLUMNS[:column]) + GRID_COLUMNS[column] // 2
-    return x, 2 + row * GRID_ROW_HEIGHT + GRID_ROW_HEIGHT // 2
-
-
-def pdo_table_by_mouse(d, app, title, rows):
+def pdo_table_by_mouse(d, app, title, rows, ok):
     app.wait_window(title)
     for r, row in enumerate(rows, start=1):
         for c, text in enumerate(row, start=1):
             if text:
                 app.click(title, *grid_cell(c, r))
                 d.type(text)  # typing into a cell starts editing it
-    wid = app.wait_window(title, active=False)
-    _, _, _, height = d.geometry(wid)
-    app.click(title, 46, height - 20)  # OK in the button bar
+    app.click(title, ok)
 
 
 def scenario_mouse(d, exe, workdir):
     """The same workflow with the pointer: every button clicked where it is drawn."""
     app = start(d, exe, workdir)
-    app.click(NO_PROJECT, *MAIN_BUTTONS["new"])
+    app.click(NO_PROJECT, MAIN_NEW_PROJECT)
     app.wait_window(NEW_PROJECT)
-    app.click(NEW_PROJECT, *NEW_NAME_BOX)
+    app.click(NEW_PROJECT, NEW_PROJECT_NAME)
     d.type("Line2")
-    app.click(NEW_PROJECT, *NEW_OK)
+    app.click(NEW_PROJECT, NEW_PROJECT_OK)
     app.wait_window(titled("Line2"))
     app.expect_shown([titled("Line2")])
     project = app.path("PROJECTS", "Line2")
 
-    app.click(titled("Line2"), *MAIN_BUTTONS["communication"])
+    app.click(titled("Line2"), MAIN_SET_COMMUNICATION)
     app.wait_window(PAR_GEN)
-    app.click(PAR_GEN, *PAR_SET_OPE)
-    app.click(PAR_GEN, *PAR_OK)
+    app.click(PAR_GEN, COMMUNICATION_SET_OPERATIONAL)
+    app.click(PAR_GEN, COMMUNICATION_OK)
     app.wait_gone(PAR_GEN)
     wait_file(os.path.join(project, "ParGen.xml"), lambda t: "<CANopen_Set_Ope>" in t)
 
-    app.click(titled("Line2"), *MAIN_BUTTONS["rpdo"])
-    pdo_table_by_mouse(d, app, RPDO, RECEIVE_ROWS)
+    app.click(titled("Line2"), MAIN_RECEIVE_PDO)
+    pdo_table_by_mouse(d, app, RPDO, RECEIVE_ROWS, RECEIVE_PDO_OK)
     app.wait_gone(RPDO)
     expect_file(os.path.join(project, "RPDOs.xml"), pdo_xml("RPDO", RECEIVE_ROWS))
 
-    app.click(titled("Line2"), *MAIN_BUTTONS["tpdo"])
-    pdo_table_by_mouse(d, app, TPDO, TRANSMIT_ROWS)
+    app.click(titled("Line2"), MAIN_TRANSMIT_PDO)
+    pdo_table_by_mouse(d, app, TPDO, TRANSMIT_ROWS, TRANSMIT_PDO_OK)
     app.wait_gone(TPDO)
     expect_file(os.path.join(project, "TPDOs.xml"), pdo_xml("TPDO", TRANSMIT_ROWS))
 
-    app.click(titled("Line2"), *MAIN_BUTTONS["update"])
+    app.click(titled("Line2"), MAIN_UPDATE_DEVICE)
     app.wait_window(UPDATE)
     wait_file(os.path.join(project, "bin", "bank.bin"), lambda t: len(t) > 12)
-    d.click_at(*app.control(UPDATE, *UPDATE_CANCEL))
+    app.click(UPDATE, UPDATE_CANCEL)
     app.wait_gone(UPDATE)
 
     # The window manager's close box at the right end of the title bar.
@@ -318,7 +306,7 @@ def scenario_workspace(d, exe, workdir):
         raise ScenarioError("the killed program left no lock file: the take-over is not shown")
     third = start(d, exe, workdir)
     third.expect_shown([NO_PROJECT])
-    third.click(NO_PROJECT, *MAIN_BUTTONS["close"])
+    third.click(NO_PROJECT, MAIN_CLOSE)
     if third.wait_exit() != 0:
         raise ScenarioError("the program did not close cleanly")
     if os.path.exists(first.path("Strovane.lock")):
@@ -423,12 +411,12 @@ def scenario_update(d, exe, workdir):
                          os.path.join(workdir, "PROJECTS", "Line3", "bin") + "/"]
 
         for attempt in ("fails", "terminated"):
-            app.click(main, *MAIN_BUTTONS["update"])
+            app.click(main, MAIN_UPDATE_DEVICE)
             app.wait_window(UPDATE)
-            app.click(UPDATE, *UPDATE_CONNECT)  # the only port, selected: opens without modem lines
-            app.click(UPDATE, *UPDATE_NEXT)
+            app.click(UPDATE, UPDATE_CONNECT)  # the only port, selected: opens without modem lines
+            app.click(UPDATE, UPDATE_NEXT)
             app.expect_shown([main, UPDATE])
-            app.click(UPDATE, *UPDATE_EXECUTE)
+            app.click(UPDATE, UPDATE_EXECUTE)
             app.wait_window(PROGRESS, active=False)
             args = wait_file(args_file).split("\n")[:-1]
             os.unlink(args_file)
@@ -510,9 +498,9 @@ def scenario_pdo_long_table(d, exe, workdir):
     rows = [(str(0x181 + i), "8", "entry %d" % (i + 1)) for i in range(40)]
     folder = last_project(workdir, "Long", {"RPDOs.xml": pdo_xml("RPDO", rows)})
     app = start(d, exe, workdir)
-    app.click(titled("Long"), *MAIN_BUTTONS["rpdo"])
+    app.click(titled("Long"), MAIN_RECEIVE_PDO)
     wid = app.wait_window(RPDO)
-    header_cob_id = (2 + GRID_COLUMNS[0] + 4, 2 + 4)  # top left of the header's COB-ID cell
+    header_cob_id = grid_header_corner(1)
 
     d.key("shift+Tab")  # from OK back into the grid, on the first COB-ID
     d.key("ctrl+End")  # the last row's Mnemonic
@@ -535,7 +523,7 @@ def scenario_pdo_gaps(d, exe, workdir):
     rpdo, tpdo = os.path.join(folder, "RPDOs.xml"), os.path.join(folder, "TPDOs.xml")
 
     # Receive: rows 1-4 and 6; row 5 is left empty.
-    app.click(main, *MAIN_BUTTONS["rpdo"])
+    app.click(main, MAIN_RECEIVE_PDO)
     app.wait_window(RPDO)
     d.key("shift+Tab")
     typed = [("0x181", "8", "a"), ("0x182", "8", "b"), ("0x183", "8", "c"), ("0x184", "8", "d"), ("", "", ""),
@@ -554,7 +542,7 @@ def scenario_pdo_gaps(d, exe, workdir):
     expect_file(rpdo, pdo_xml("RPDO", typed))
 
     # Transmit: row 1 and a Mnemonic in row 10; the row is cleared again.
-    app.click(main, *MAIN_BUTTONS["tpdo"])
+    app.click(main, MAIN_TRANSMIT_PDO)
     app.wait_window(TPDO)
     d.key("shift+Tab")
     type_rows(d, [("$201", "4", "Valve")])
@@ -588,13 +576,8 @@ rm -f "$out.release"
 exit "$how"
 """
 
-# The outcome notice on the options page (client rectangle) and its backgrounds.
-OUTCOME_NOTICE = (8, 136, 337, 32)
+# The outcome notice's backgrounds.
 NOTICE_SUCCESS, NOTICE_FAILURE = (0xd4, 0xf0, 0xd4), (0xf8, 0xd4, 0xd4)
-
-
-# The first line of a message box's text, in client coordinates: right of the icon.
-BOX_TEXT = (100, 18)
 
 
 def selection(d):
@@ -608,7 +591,7 @@ def expect_error_box(d, app, text, back_to):
     # Empty the selection first; xclip stays behind serving it, so its output is not waited for.
     subprocess.run(["xclip", "-selection", "primary", "-i", "/dev/null"], env=d.env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    d.xdotool("mousemove", "--sync", *map(str, app.control(ERROR, *BOX_TEXT)))
+    d.xdotool("mousemove", "--sync", *map(str, app.control(ERROR, *MESSAGE_BOX_TEXT)))
     d.xdotool("click", "--repeat", "3", "--delay", "60", "1")
     try:
         wait_for("the error box to say %r" % text, lambda: text in selection(d), timeout=5)
@@ -624,17 +607,18 @@ def screen_pixel(d, x, y):
     return tuple(int(v) for v in match.groups()) if match else None
 
 
-def notice_colour(d, app):
+def notice_color(d, app):
     """The background of the outcome notice, at its inner bottom-right corner, free of text."""
-    left, top, width, height = OUTCOME_NOTICE
+    notice = UPDATE_OUTCOME_NOTICE
+    left, top, width, height = notice.x, notice.y, notice.width, notice.height
     return screen_pixel(d, *app.control(UPDATE, left + width - 2, top + height - 2))
 
 
-def expect_notice(d, app, colour, what):
+def expect_notice(d, app, color, what):
     try:
-        wait_for(what, lambda: notice_colour(d, app) == colour, timeout=5)
+        wait_for(what, lambda: notice_color(d, app) == color, timeout=5)
     except ScenarioError as e:
-        raise ScenarioError("%s; the notice shows %r" % (e, notice_colour(d, app)))
+        raise ScenarioError("%s; the notice shows %r" % (e, notice_color(d, app)))
 
 
 def scenario_update_outcome(d, exe, workdir):
@@ -657,16 +641,16 @@ def scenario_update_outcome(d, exe, workdir):
 
     try:
         app.wait_window(main)
-        app.click(main, *MAIN_BUTTONS["update"])
+        app.click(main, MAIN_UPDATE_DEVICE)
         app.wait_window(UPDATE)
-        app.click(UPDATE, *UPDATE_CONNECT)
-        app.click(UPDATE, *UPDATE_NEXT)
+        app.click(UPDATE, UPDATE_CONNECT)
+        app.click(UPDATE, UPDATE_NEXT)
         app.expect_shown([main, UPDATE])
 
         # One device after another: Execute, the updater ends, Execute again.
         for how, box in (("0", None), ("kill", "Error!! The updater was killed by signal 9 (SIGKILL)."),
                          ("0", None), ("3", "Error!! The updater ended with status 3.")):
-            app.click(UPDATE, *UPDATE_EXECUTE)
+            app.click(UPDATE, UPDATE_EXECUTE)
             app.wait_window(PROGRESS, active=False)
             wait_file(args_file)
             os.unlink(args_file)
@@ -682,7 +666,7 @@ def scenario_update_outcome(d, exe, workdir):
 
         # Without the firmware file the updater is not started; the box names the file.
         os.unlink(firmware)
-        app.click(UPDATE, *UPDATE_EXECUTE)
+        app.click(UPDATE, UPDATE_EXECUTE)
         expect_error_box(d, app, "Error!! The firmware file is missing: " + firmware, UPDATE)
         app.expect_shown([main, UPDATE])
         if os.path.exists(args_file):
@@ -749,12 +733,12 @@ def scenario_update_wine(d, exe, workdir, updater):
     app = start(d, exe, workdir)
     main = titled("Line3")
     app.wait_window(main)
-    app.click(main, *MAIN_BUTTONS["update"])
+    app.click(main, MAIN_UPDATE_DEVICE)
     app.wait_window(UPDATE)
-    app.click(UPDATE, *UPDATE_CONNECT)  # COM8, the first port present, is selected
-    app.click(UPDATE, *UPDATE_NEXT)
+    app.click(UPDATE, UPDATE_CONNECT)  # COM8, the first port present, is selected
+    app.click(UPDATE, UPDATE_NEXT)
     app.expect_shown([main, UPDATE])
-    app.click(UPDATE, *UPDATE_EXECUTE)
+    app.click(UPDATE, UPDATE_EXECUTE)
     folder = windows_path(workdir)
     expected = ('\\\\.\\COM8 FW FR PW PR "%s\\MASTER\\sim40518.sim" "%s\\PROJECTS\\Line3\\bin\\"'
                 % (folder, folder))
@@ -765,7 +749,7 @@ def scenario_update_wine(d, exe, workdir, updater):
     # Wine does not always hand the activation back to the dialog when the progress window goes:
     # a click on it, as a person would give, before the key.
     app.wait_window(UPDATE, active=False)
-    app.click(UPDATE, 300, 12)
+    app.click(UPDATE, UPDATE_TITLE_BAND)
     app.wait_window(UPDATE)
     d.key("Escape")
     back_to_main(app, UPDATE, "Line3")

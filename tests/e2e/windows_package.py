@@ -20,6 +20,7 @@ import traceback
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from controls import MAIN_EMPTY_CORNER  # noqa: E402
 from desktop import App, Desktop, ScenarioError, wait_for  # noqa: E402
 from scenarios import MAIN, NO_PROJECT, new_project_by_keyboard  # noqa: E402
 
@@ -33,7 +34,7 @@ def user_folder(prefix, *parts):
 def focus_by_click(app):
     """A click on the main window's empty corner, as a person makes sure of it before typing: a
     Wine program started right after another one ended may be shown active without the focus."""
-    app.click(MAIN, 12, 12)
+    app.click(MAIN, MAIN_EMPTY_CORNER)
 
 
 def run(desktop, *args):

@@ -9,8 +9,9 @@ Usage: check_layers.py SOURCE_ROOT
   program rather than a library (tests/e2e, tests/a11y, tests/install).
 - Windows differences stay in platform/: no `#if(def) ... _WIN32` elsewhere.
 - Identifiers follow one convention: no T-prefixed types, no numbered widgets, no
-  Capitalised_Snake_Case names, no form-event handlers. Text in string literals is what is
-  stored or shown and is not checked.
+  Capitalised_Snake_Case names, no form-event handlers, no upper-case variables (W, TH), one
+  spelling of "color" in identifiers and file names. Text in string literals is what is stored
+  or shown and is not checked.
 """
 import os
 import re
@@ -34,6 +35,8 @@ BAD_NAMES = [
     (re.compile(r'(?<!::)\b[A-Z][a-z]+_[A-Za-z][A-Za-z0-9_]*\b'), 'Capitalised_Snake_Case name'),
     (re.compile(r'\b(?:Form(?:Show|Create|Close)|[A-Za-z]+[0-9]+Click|On_?[A-Z][a-z]+(?:Click|Change)|Btn_\w+)\b'),
      'form-event handler'),
+    (re.compile(r'\b(?:int|auto|double|float|qreal|bool)\s+[A-Z][A-Z0-9]?\s*[=;,)]'), 'upper-case variable'),
+    (re.compile(r'\w*[Cc]olour\w*'), 'identifier spelled "colour" (the code writes "color")'),
 ]
 
 
@@ -67,6 +70,8 @@ def main():
         for name in sorted(filenames):
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, ROOT).replace(os.sep, '/')
+            if 'colour' in name.lower():
+                offences.append(f'{rel}: file name spelled "colour" (the code writes "color")')
             if name.endswith(('.cpp', '.h', '.cc', '.hpp')):
                 text = open(path, encoding='utf-8', errors='replace').read()
                 for number, line in enumerate(text.split('\n'), 1):

@@ -5,11 +5,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pty.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace strovane::platform {
 namespace {
@@ -82,14 +86,77 @@ TEST(PortProbe, ProbeLeavesNoLockBehind) {
     close(fd);
 }
 
-TEST(PortProbe, ExclusiveAndForbiddenDevicesAreListed) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root opens past TIOCEXCL and file modes";
-    Pty exclusive, forbidden;
+// Held with TIOCEXCL is in use for root too, who opens past it.
+TEST(PortProbe, AnExclusivePortIsInUse) {
+    Pty exclusive;
     ASSERT_EQ(ioctl(exclusive.slave(), TIOCEXCL), 0);
-    ASSERT_EQ(fchmod(forbidden.slave(), 0), 0);
     EXPECT_EQ(probeDevice(exclusive.path()), PortState::InUse);
+    ASSERT_EQ(ioctl(exclusive.slave(), TIOCNXCL), 0);
+    EXPECT_EQ(probeDevice(exclusive.path()), PortState::Present);
+}
+
+TEST(PortProbe, ForbiddenDevicesAreListed) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root opens past file modes";
+    Pty forbidden;
+    ASSERT_EQ(fchmod(forbidden.slave(), 0), 0);
     EXPECT_EQ(probeDevice(forbidden.path()), PortState::NoPermission);
+}
+
+// A group this process is not in, other than root's; none when there is no such group.
+std::optional<gid_t> foreignGroup() {
+    std::vector<gid_t> own(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
+    own.resize(static_cast<std::size_t>(std::max(getgroups(static_cast<int>(own.size()), own.data()), 0)));
+    own.push_back(getegid());
+    setgrent();
+    std::optional<gid_t> found;
+    while (const group* g = getgrent()) {
+        if (g->gr_gid != 0 && std::find(own.begin(), own.end(), g->gr_gid) == own.end()) {
+            found = g->gr_gid;
+            break;
+        }
+    }
+    endgrent();
+    return found;
+}
+
+// The hint names the device's own group, and only where joining it would give the access.
+TEST(PortProbe, ThePermissionHintNamesTheDevicesGroupOnlyWhereItHelps) {
+    const std::optional<gid_t> other = foreignGroup();
+    if (geteuid() != 0 || !other)
+        GTEST_SKIP() << "giving a file another group needs root and a group to give";
+    const std::string otherName = getgrgid(*other)->gr_name;
+    testing::TempDir dir;
+    const std::string device = (dir / "ttyUSB9").string();
+    std::ofstream(device).put('\n');
+    struct Case {
+        const char* what;
+        gid_t group;
+        mode_t mode;
+        int error;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"its group may read and write", *other, 0660, EACCES, true},
+        {"the same, refused with EPERM", *other, 0660, EPERM, true},
+        {"owned by root's group", 0, 0660, EACCES, false},
+        {"its group may only read", *other, 0640, EACCES, false},
+        {"another error than a refusal", *other, 0660, EBUSY, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(chown(device.c_str(), 0, c.group), 0) << c.what;
+        ASSERT_EQ(chmod(device.c_str(), c.mode), 0) << c.what;
+        const std::string hint = permissionHint(device, c.error);
+        if (c.hint)
+            EXPECT_EQ(hint, "Your user may not open " + device + ". Add it to the group \"" + otherName +
+                                "\" that owns the device (sudo usermod -aG " + otherName +
+                                " $USER), then log in again.")
+                << c.what;
+        else
+            EXPECT_EQ(hint, "") << c.what;
+        EXPECT_EQ(hint.find("\"root\""), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(permissionHint((dir / "missing").string(), EACCES), "") << "no device, no group to join";
 }
 
 TEST(PortProbe, OrderedByKindThenNumber) {

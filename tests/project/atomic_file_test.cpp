@@ -1,4 +1,5 @@
 #include "platform/durable_file.h"
+#include "platform/path_text.h"
 #include "platform/system.h"
 #include "project/atomic_file.h"
 #include "support/file_bytes.h"
@@ -132,6 +133,23 @@ TEST(AtomicFileTest, SaveRemovesTheTemporaryFilesOfKilledSavesOfThatFileOnly) {
             EXPECT_EQ(readFile(dir / name), "user's") << name;
         }
     }
+}
+
+// A name as long as a name may be saves like any other, its temporary name fitting beside it.
+TEST(AtomicFileTest, NamesUpToTheSystemsLimitAreSaved) {
+    std::string twoByte;
+    for (int i = 0; i < 127; ++i)
+        twoByte += "\xC3\xA9"; // 254 bytes of "é": never cut inside a character
+    const std::string longNames[] = {std::string(239, 'a'), std::string(240, 'b'), std::string(250, 'c'),
+                                     std::string(255, 'd'), twoByte};
+    TempDir dir;
+    for (const std::string& name : longNames) {
+        const fs::path target = dir.path() / strovane::platform::pathFromUtf8(name);
+        ASSERT_NO_THROW(writeFileAtomically(target, "first")) << name.size();
+        ASSERT_NO_THROW(writeFileAtomically(target, "second")) << name.size();
+        EXPECT_EQ(readFile(target), "second") << name.size();
+    }
+    EXPECT_EQ(names(dir.path()).size(), std::size(longNames)) << "no temporary file is left";
 }
 
 TEST(AtomicFileTest, SymlinkIsFollowedAndKept) {

@@ -198,9 +198,9 @@ std::vector<PowerCutCase> powerCutCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, PowerCutTest, ::testing::ValuesIn(powerCutCases()),
-                         [](const ::testing::TestParamInfo<PowerCutCase>& info) {
-                             return std::string(info.param.fileSystem->name) +
-                                    (info.param.overwriting ? "_Overwriting" : "_FirstTime");
+                         [](const ::testing::TestParamInfo<PowerCutCase>& tc) {
+                             return std::string(tc.param.fileSystem->name) +
+                                    (tc.param.overwriting ? "_Overwriting" : "_FirstTime");
                          });
 
 // The disk behind the file system is full (its image lies on a small tmpfs), so the data cannot

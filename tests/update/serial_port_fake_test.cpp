@@ -1,5 +1,5 @@
 // The serial port component against the scripted fake device.
-#include "platform/serial_device_fake.h"
+#include "support/serial_device_fake.h"
 #include "tests/update/main_thread_queue.h"
 #include "tests/update/serial_port_error_of.h"
 #include "update/serial_port.h"
@@ -10,8 +10,8 @@
 using namespace strovane;
 using namespace strovane::update;
 namespace st = strovane::testing;
-using platform::FakeSerialPort;
 using st::errorOf;
+using st::FakeSerialPort;
 using Call = FakeSerialPort::Call;
 
 namespace {

@@ -1,15 +1,22 @@
-// The serial port component on real pseudo-terminals through the POSIX backend.
+// The serial port component on pseudo-terminals through the POSIX backend: the line for the shared
+// suite (serial_port_line_test.cpp), and what only a pseudo-terminal shows (its termios settings,
+// the frames it refuses, the missing modem lines, a master that goes away).
 #include "platform/serial_posix_speed.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/temp_dir.h"
 #include "tests/update/main_thread_queue.h"
+#include "tests/update/serial_line.h"
 #include "tests/update/serial_port_error_of.h"
 #include "update/serial_port.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 using namespace strovane;
 using namespace strovane::update;
@@ -17,6 +24,22 @@ namespace st = strovane::testing;
 using st::errorOf;
 
 namespace {
+
+class PtyLine : public st::SerialLine {
+public:
+    std::string unavailable() const override {
+        return m_pty.path.empty() ? "no pseudo-terminal could be opened" : "";
+    }
+    std::string lacks(st::LineFeature) const override { return ""; }
+    std::string nearName() const override { return m_pty.path; }
+    void sendFromFar(const std::string& bytes) override { m_pty.send(bytes); }
+    std::string receiveAtFar(std::size_t count, std::chrono::milliseconds limit) override {
+        return m_pty.receive(count, static_cast<int>(limit.count()));
+    }
+
+private:
+    st::PtyPair m_pty;
+};
 
 class SerialPortPty : public ::testing::Test {
 protected:
@@ -44,27 +67,8 @@ protected:
 
 } // namespace
 
-TEST_F(SerialPortPty, BytesTravelBothWays) {
-    serial.open();
-    ASSERT_TRUE(serial.isOpen());
-    EXPECT_EQ(serial.write("hello\n\r", 7), 7);
-    EXPECT_EQ(pty.receive(7), "hello\n\r") << "raw output: no translation";
-
-    pty.send(std::string("wor\0ld\r\n", 8));
-    ASSERT_TRUE(ui->pumpUntil([&] { return serial.inQueueCount() == 8; }));
-    char buf[16] = {};
-    EXPECT_EQ(serial.read(buf, sizeof buf), 8);
-    EXPECT_EQ(std::string(buf, 8), std::string("wor\0ld\r\n", 8)) << "raw input: no echo, no translation";
-    EXPECT_EQ(pty.receive(1, 100), "") << "nothing echoed";
-}
-
-TEST_F(SerialPortPty, ReadWithNothingWaitingReturnsZeroAtOnce) {
-    serial.setReadTimeout(5000);
-    serial.open();
-    char buf[4];
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(serial.read(buf, sizeof buf), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+std::unique_ptr<st::SerialLine> st::makePtyLine(const std::shared_ptr<UiQueue>&) {
+    return std::make_unique<PtyLine>();
 }
 
 TEST_F(SerialPortPty, WriteTimesOutWhenNobodyReads) {
@@ -161,17 +165,41 @@ TEST_F(SerialPortPty, FrameThePseudoTerminalCannotCarryIsRefused) {
     EXPECT_TRUE(serial.isOpen());
 }
 
-TEST_F(SerialPortPty, SecondOpenOfTheSameDeviceFailsAsInUse) {
+// Another program's hold counts whichever way it holds the port, for root as well (root opens
+// past TIOCEXCL), and the component holds it both ways while it is open.
+TEST_F(SerialPortPty, APortAnotherProgramHoldsIsBusyForRootToo) {
+    struct Case {
+        const char* how;
+        bool (*hold)(int fd);
+    };
+    const Case cases[] = {
+        {"flock", [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+        {"TIOCEXCL", [](int fd) { return ioctl(fd, TIOCEXCL) == 0; }},
+    };
+    for (const Case& c : cases) {
+        const int other = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(other, 0);
+        ASSERT_TRUE(c.hold(other)) << c.how;
+        std::int32_t code = 0;
+        EXPECT_EQ(errorOf([&] { serial.open(); }, &code), "Error accessing specified device (Error: 16) ")
+            << c.how;
+        EXPECT_EQ(code, EBUSY) << c.how;
+        EXPECT_FALSE(serial.isOpen()) << c.how;
+        ioctl(other, TIOCNXCL);
+        ::close(other);
+    }
+
     serial.open();
-    SerialPort second;
-    second.setDeviceName(pty.path);
-    std::int32_t code = 0;
-    EXPECT_EQ(errorOf([&] { second.open(); }, &code), "Error accessing specified device (Error: 16) ");
-    EXPECT_EQ(code, EBUSY);
-    EXPECT_FALSE(second.isOpen());
-    serial.close();
-    EXPECT_NO_THROW(second.open()) << "close() released the device";
-    second.close();
+    const int probe = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (probe >= 0) { // root gets in; a user is refused by TIOCEXCL at the open
+        int exclusive = 0;
+        EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), -1) << "held with flock";
+        EXPECT_EQ(ioctl(probe, TIOCGEXCL, &exclusive), 0);
+        EXPECT_NE(exclusive, 0) << "held with TIOCEXCL";
+        ::close(probe);
+    } else {
+        EXPECT_EQ(errno, EBUSY);
+    }
 }
 
 TEST_F(SerialPortPty, PathsThatAreNotSerialDevices) {
@@ -197,11 +225,9 @@ TEST_F(SerialPortPty, ModemLinesAreAbsentOnAPseudoTerminal) {
     EXPECT_TRUE(code == ENOTTY || code == EINVAL) << code;
 }
 
-TEST_F(SerialPortPty, ReceivedBytesAndEmptiedOutputRaiseEvents) {
+TEST_F(SerialPortPty, RxCharNamesTheWaitingBytesOnce) {
     std::vector<std::int32_t> counts;
-    int txEmpty = 0;
     serial.onRxChar = [&](SerialPort*, std::int32_t n) { counts.push_back(n); };
-    serial.onTxEmpty = [&](SerialPort*) { ++txEmpty; };
     serial.open();
     pty.send("abc");
     ASSERT_TRUE(ui->pumpUntil([&] { return !counts.empty() && counts.back() == 3; }));
@@ -214,8 +240,6 @@ TEST_F(SerialPortPty, ReceivedBytesAndEmptiedOutputRaiseEvents) {
     EXPECT_EQ(serial.read(buf, sizeof buf), 3);
     pty.send("d");
     ASSERT_TRUE(ui->pumpUntil([&] { return counts.back() == 1; }));
-    EXPECT_EQ(serial.write("z", 1), 1);
-    EXPECT_TRUE(ui->pumpUntil([&] { return txEmpty > 0; }));
 }
 
 TEST_F(SerialPortPty, DeviceThatGoesAwayFailsTransfersAndCloses) {

@@ -1,6 +1,6 @@
 // Opening, receiving events and closing in a loop, built with the address sanitizer: no deadlock,
 // no notification after close(), no handle used after close, nothing leaked.
-#include "platform/serial_device_fake.h"
+#include "support/serial_device_fake.h"
 #include "tests/support/pty_pair.h"
 #include "tests/update/main_thread_queue.h"
 #include "update/serial_port.h"
@@ -12,7 +12,7 @@ using namespace strovane::update;
 namespace st = strovane::testing;
 
 TEST(SerialPortStress, OpenNotifyCloseOnTheFake) {
-    platform::FakeSerialPort port;
+    st::FakeSerialPort port;
     port.status.inQueue = 1;
     auto ui = std::make_shared<st::UiQueue>();
     bool closed = false;

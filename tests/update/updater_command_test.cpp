@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(C:\Program Files\Strovane\PROJECTS\Line 1)",
                         R"(\\.\COM4 FW FR NO NO "C:\Program Files\Strovane\MASTER\sim40518.sim" )"
                         R"("C:\Program Files\Strovane\PROJECTS\Line 1\bin\")"}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<CommandLineCase>& tc) { return std::string(tc.param.label); });
 
 TEST(OptionTokens, EachOptionOnlyMovesItsOwnPosition) {
     const char* on[4] = {"FW", "FR", "PW", "PR"};

@@ -1,6 +1,7 @@
 #include "platform/system.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "update/updater_launcher.h"
 
 #include <cstdlib>
@@ -112,7 +113,7 @@ TEST_P(WaitOnExitCodes, EndsAsTheExitCodeSays) {
     script.codes = c.codes;
     UpdaterLauncher l = launcher(1000);
     l.setWaitLimitMs(100);
-    EXPECT_EQ(l.run(ProcessRequest{}), c.result);
+    EXPECT_EQ(l.startAndWait(ProcessRequest{}).result, c.result);
     EXPECT_EQ(script.polls, c.polls);
     EXPECT_EQ(script.pauses, c.pauses);
     EXPECT_EQ(script.pausesArmed, 1);
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An updater whose own exit code is 259 is taken for still running.
         WaitCase{
             "ExitCode259ReadsAsRunning", {kStillActive, kStillActive, 259}, WaitResult::TimedOut, 11, 10}),
-    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<WaitCase>& tc) { return std::string(tc.param.label); });
 
 TEST_F(ScriptedLaunch, LimitHoldsAcrossAWrapOfTheClock) {
     // Start far from the wrap, just before it, and so that it wraps half-way through.
@@ -140,7 +141,7 @@ TEST_F(ScriptedLaunch, LimitHoldsAcrossAWrapOfTheClock) {
         script.codes = {kStillActive};
         UpdaterLauncher l = launcher(start);
         ASSERT_EQ(l.waitLimitMs(), 150000u);
-        EXPECT_EQ(l.run(ProcessRequest{}), WaitResult::TimedOut) << start;
+        EXPECT_EQ(l.startAndWait(ProcessRequest{}).result, WaitResult::TimedOut) << start;
         EXPECT_EQ(static_cast<std::uint32_t>(clock->now - start), 150000u) << "start " << start;
         EXPECT_EQ(script.pauses, 15000) << "start " << start;
     }
@@ -150,14 +151,15 @@ TEST_F(ScriptedLaunch, PollCallbackSeesEveryPollWithTheElapsedTime) {
     script.codes = {kStillActive, kStillActive, kStillActive, 0};
     UpdaterLauncher l = launcher(0xFFFFFFF0u);
     std::vector<std::uint32_t> seen;
-    EXPECT_EQ(l.run(ProcessRequest{}, [&](std::uint32_t ms) { seen.push_back(ms); }), WaitResult::Ended);
+    EXPECT_EQ(l.startAndWait(ProcessRequest{}, [&](std::uint32_t ms) { seen.push_back(ms); }).result,
+              WaitResult::Ended);
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 10, 20, 30}));
 }
 
 TEST_F(ScriptedLaunch, FailedStartIsThrownAndReleasesThePause) {
     starter.fail = true;
     UpdaterLauncher l = launcher(0);
-    EXPECT_THROW(l.run(ProcessRequest{"/opt/x/Ser_40518_Update", {}, {}, false, {}}),
+    EXPECT_THROW(l.startAndWait(ProcessRequest{"/opt/x/Ser_40518_Update", {}, {}, false, {}}),
                  platform::ProcessStartError);
     EXPECT_EQ(script.pausesOpen, 0);
     EXPECT_EQ(script.polls, 0);
@@ -195,7 +197,7 @@ TEST_F(RealLaunch, UpdaterReceivesTheArgumentsExactly) {
     platform::ProcessRequest request =
         updaterRequest("/unused", "ttyUSB0", {true, false, true, false}, master, project);
     request.program = STROVANE_FAKE_UPDATER;
-    EXPECT_EQ(UpdaterLauncher().run(request), WaitResult::Ended);
+    EXPECT_EQ(UpdaterLauncher().startAndWait(request).result, WaitResult::Ended);
     if (platform::kWindows)
         EXPECT_EQ(testing::readFile(dir / "args.txt.line"), request.parameters);
     else
@@ -208,9 +210,10 @@ TEST_F(RealLaunch, WaitEndsOnlyAfterTheUpdaterHasEnded) {
     platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "300");
     platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_EXIT", "7");
     int polls = 0;
-    EXPECT_EQ(
-        UpdaterLauncher().run({STROVANE_FAKE_UPDATER, {}, {}, false, {}}, [&](std::uint32_t) { ++polls; }),
-        WaitResult::Ended);
+    EXPECT_EQ(UpdaterLauncher()
+                  .startAndWait({STROVANE_FAKE_UPDATER, {}, {}, false, {}}, [&](std::uint32_t) { ++polls; })
+                  .result,
+              WaitResult::Ended);
     EXPECT_TRUE(exited());
     EXPECT_GT(polls, 1);
 }
@@ -219,7 +222,7 @@ TEST_F(RealLaunch, LimitEndsTheWaitWhileTheUpdaterRuns) {
     platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "1500");
     UpdaterLauncher launcher;
     launcher.setWaitLimitMs(50);
-    EXPECT_EQ(launcher.run({STROVANE_FAKE_UPDATER, {}, {}, false, {}}), WaitResult::TimedOut);
+    EXPECT_EQ(launcher.startAndWait({STROVANE_FAKE_UPDATER, {}, {}, false, {}}).result, WaitResult::TimedOut);
     EXPECT_FALSE(exited());
 }
 
@@ -241,7 +244,8 @@ TEST_F(RealLaunch, TheEndIsToldAsStatusOrSignal) {
     for (const Case& c : cases) {
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_EXIT", c.exit);
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_SIGNAL", c.signal);
-        const WaitOutcome outcome = UpdaterLauncher().wait({STROVANE_FAKE_UPDATER, {}, {}, false, {}});
+        const WaitOutcome outcome =
+            UpdaterLauncher().startAndWait({STROVANE_FAKE_UPDATER, {}, {}, false, {}});
         EXPECT_EQ(outcome.result, WaitResult::Ended) << c.text;
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.text;
         EXPECT_EQ(outcome.signal, c.killedBy) << c.text;
@@ -270,7 +274,7 @@ TEST_F(RealLaunch, OutputGoesToTheFileInFull) {
     platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_OUTPUT",
                                      std::to_string(28 * 40000)); // whole lines
     platform::ProcessRequest request{STROVANE_FAKE_UPDATER, {"a b", "c"}, "\"a b\" c", false, log.string()};
-    const WaitOutcome ended = UpdaterLauncher().wait(request);
+    const WaitOutcome ended = UpdaterLauncher().startAndWait(request);
     EXPECT_EQ(ended.result, WaitResult::Ended);
     EXPECT_EQ(ended.outputFile, log.string());
     // The arguments arrive unchanged.
@@ -290,19 +294,16 @@ TEST_F(RealLaunch, OutputGoesToTheFileInFull) {
     std::ifstream reader(log);
     UpdaterLauncher launcher;
     launcher.setWaitLimitMs(50);
-    const WaitOutcome left = launcher.wait(request);
+    const WaitOutcome left = launcher.startAndWait(request);
     reader.close();
     EXPECT_EQ(left.result, WaitResult::TimedOut);
     ASSERT_FALSE(left.outputFile.empty());
     if (!platform::kWindows) {
         EXPECT_EQ(left.outputFile, log.string());
     }
-    for (int i = 0; i < 200 && !exited(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(exited());
+    ASSERT_TRUE(testing::waitUntil([&] { return exited(); }));
     std::vector<std::string> later;
-    for (int i = 0; i < 100 && (later = testing::readLines(left.outputFile)).size() < lines.size(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testing::waitUntil([&] { return (later = testing::readLines(left.outputFile)).size() >= lines.size(); });
     ASSERT_EQ(later.size(), lines.size());
     EXPECT_EQ(later.back().substr(0, 22), "fake updater: status 0");
     // Nothing else is left beside it.
@@ -317,7 +318,7 @@ TEST_F(RealLaunch, WithoutAPlaceForTheOutputNothingStarts) {
     platform::ProcessRequest request{
         STROVANE_FAKE_UPDATER, {}, {}, false, (dir / "no-such" / "updater.log").string()};
     try {
-        UpdaterLauncher().wait(request);
+        UpdaterLauncher().startAndWait(request);
         ADD_FAILURE() << "started without an output file";
     } catch (const platform::ProcessStartError& e) {
         EXPECT_EQ(e.systemError().find(request.outputFile + ": "), 0u) << e.systemError();
@@ -328,7 +329,7 @@ TEST_F(RealLaunch, WithoutAPlaceForTheOutputNothingStarts) {
     const std::filesystem::path log = dir / "updater.log";
     testing::writeFile(log, "the last run's output\n");
     request = {(dir / platform::executableName("Missing_Update")).string(), {}, {}, false, log.string()};
-    EXPECT_THROW(UpdaterLauncher().wait(request), platform::ProcessStartError);
+    EXPECT_THROW(UpdaterLauncher().startAndWait(request), platform::ProcessStartError);
     EXPECT_EQ(testing::readFile(log), "the last run's output\n");
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
@@ -351,7 +352,7 @@ TEST_F(RealLaunch, UpdaterThatCannotStartIsReportedWithPathAndReason) {
         cases.push_back({notExecutable, platform::systemErrorText(platform::accessDeniedError())});
     for (const auto& c : cases) {
         try {
-            UpdaterLauncher().run({c.program, {}, {}, false, {}});
+            UpdaterLauncher().startAndWait({c.program, {}, {}, false, {}});
             ADD_FAILURE() << "no error for " << c.program;
         } catch (const platform::ProcessStartError& e) {
             EXPECT_EQ(e.program(), c.program);

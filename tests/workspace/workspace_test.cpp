@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"CdataName", "<C><lastproj><projectname><![CDATA[P1]]></projectname></lastproj></C>",
                      true, "P1", "0.0.0.0", true},
         SettingsCase{"NameLeavingProjects", settings("../P1", "1.2.3.4"), true, "../P1", "1.2.3.4", false}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tc) { return std::string(tc.param.label); });
 
 TEST(WorkspaceStartUp, MalformedSettingsAreReportedAndRewrittenAtClose) {
     TempDir dir;

@@ -1,8 +1,12 @@
 #include "update/gui/update_dialog.h"
 
+#include "platform/path_text.h"
+#include "project/config_image.h"
 #include "update/gui/update_progress.h"
 #include "update/port_check.h"
 #include "update/serial_port.h"
+#include "update/update_lock.h"
+#include "update/update_record.h"
 #include "widgets/gui/form_controls.h"
 #include "widgets/gui/message_boxes.h"
 #include "widgets/gui/window_style.h"
@@ -279,10 +283,8 @@ void UpdateDialog::connectPort() {
         update::connectPort(*m_port, path);
         m_portConnected = true;
     } catch (const SerialPortError& e) {
-        std::string detail = e.what();
-        if (const std::string hint = platform::permissionHint(path, e.code()); !hint.empty())
-            detail += "\n" + hint;
-        m_messages.error(QStringLiteral("Error!! Com Port cannot be open."), QString::fromStdString(detail));
+        m_messages.error(QStringLiteral("Error!! Com Port cannot be open."),
+                         QString::fromStdString(connectFailureText(e, path, "\n")));
     } catch (const std::exception& e) {
         m_messages.error(QStringLiteral("Error!! Com Port cannot be open."),
                          QString::fromStdString(e.what()));
@@ -311,25 +313,54 @@ void UpdateDialog::showOptions() {
 void UpdateDialog::executeUpdate() {
     m_outcomeNotice->hide();
     const UpdateOptions opts = options();
+    const std::string port = selectedPort();
+    const std::filesystem::path projectDir = platform::pathFromUtf8(m_workspace.projectDir);
+    UpdateRecord record{
+        platform::localTimeNow(), port, opts, imageFingerprintOf(project::bankBinPath(projectDir)), {}, {}};
     if (const std::string problem = firmwareFileProblem(opts, m_workspace.masterDir); !problem.empty()) {
         m_messages.error(QString::fromStdString(problem));
+        record.status = kStatusFirmwareMissing;
+        recordUpdate(record);
         return;
     }
-    const std::string port = selectedPort();
+    // One update at a time per workspace, from this program or strovane-cli: held until the
+    // updater has ended, or kept by the record of an updater left running at the limit.
+    UpdateLock lock(platform::pathFromUtf8(m_workspace.workspaceRoot));
+    if (const UpdateLock::Result locked = lock.acquire(port); locked != UpdateLock::Result::Held) {
+        m_messages.error(QString::fromStdString(lock.message()));
+        record.status =
+            statusWord(locked == UpdateLock::Result::Busy ? UpdateStatus::PortBusy : UpdateStatus::Failed);
+        recordUpdate(record);
+        return;
+    }
     const platform::ProcessRequest request =
         updaterRequest(m_workspace.workspaceRoot, port, opts, m_workspace.masterDir, m_workspace.projectDir);
     WaitOutcome outcome;
     try {
         runWithProgress(QString::fromStdString(port), this, [&](const UpdaterLauncher::PollCallback& onPoll) {
-            outcome = m_startProgram(request.program, request.parameters, false, request.arguments, onPoll);
+            outcome = m_startProgram(request, onPoll,
+                                     [&](std::uint64_t processId) { lock.updaterStarted(processId); });
         });
     } catch (const platform::ProcessStartError& e) {
         m_messages.error(QStringLiteral("Error!! The updater cannot be started: %1")
                              .arg(QString::fromStdString(e.program())),
                          QString::fromStdString(e.systemError()));
+        record.status = kStatusStartFailed;
+        recordUpdate(record);
         return;
     }
     showOutcome(outcome, UpdaterLauncher::kWaitLimitMs);
+    record.status = outcomeStatus(outcome);
+    record.outcome = outcome;
+    recordUpdate(record);
+}
+
+void UpdateDialog::recordUpdate(const UpdateRecord& record) {
+    // Told after the outcome, which stays on the page.
+    if (const std::optional<std::string> problem =
+            appendUpdateRecord(platform::pathFromUtf8(m_workspace.projectDir), record))
+        m_messages.error(QStringLiteral("Error! The update is not recorded in bin/updates.csv."),
+                         QString::fromStdString(*problem));
 }
 
 void UpdateDialog::showOutcome(const WaitOutcome& outcome, std::uint32_t limitMs) {

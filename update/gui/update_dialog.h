@@ -28,18 +28,18 @@ struct Workspace;
 namespace strovane::update {
 
 class SerialPort;
+struct UpdateRecord;
 
 // The last step: put the device in boot mode, pick and test the serial port, choose the
 // update options and run the updater.
 class UpdateDialog : public QDialog {
     Q_OBJECT
 public:
-    // Starts the updater and waits for it: the program, its command line, hidden or not, the
-    // same command line as arguments, a poll callback; tells how the wait ended. Throws
-    // platform::ProcessStartError when the updater cannot be started.
-    using StartProgram = std::function<WaitOutcome(const std::string& program, const std::string& commandLine,
-                                                   bool hidden, const std::vector<std::string>& arguments,
-                                                   const UpdaterLauncher::PollCallback& onPoll)>;
+    // Starts the updater and waits for it, as UpdaterLauncher::startAndWait does; tells how the
+    // wait ended. Throws platform::ProcessStartError when the updater cannot be started.
+    using StartProgram = std::function<WaitOutcome(const platform::ProcessRequest& request,
+                                                   const UpdaterLauncher::PollCallback& onPoll,
+                                                   const UpdaterLauncher::StartedCallback& onStarted)>;
 
     UpdateDialog(widgets::MessageBoxes& messages, const workspace::Workspace& workspace,
                  platform::PortProbe probe, platform::SerialDeviceFactory serialDevices,
@@ -93,6 +93,8 @@ private:
     void closePort();
     void setStepsVisible(bool visible);
     void showOutcome(const WaitOutcome& outcome, std::uint32_t limitMs);
+    // Adds the update's line to the project's bin/updates.csv; tells when it cannot.
+    void recordUpdate(const UpdateRecord& record);
 
     widgets::MessageBoxes& m_messages;
     const workspace::Workspace& m_workspace;

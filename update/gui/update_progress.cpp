@@ -14,8 +14,16 @@ namespace strovane::update {
 
 namespace {
 
-int g_waits = 0;                                // nested runWithProgress calls under way
-std::vector<std::function<void()>> g_afterWait; // requests held back until the wait ends
+// The waits under way, shared by every caller of runWithProgress on the user-interface thread.
+struct WaitState {
+    int waits = 0;                                // nested runWithProgress calls under way
+    std::vector<std::function<void()>> afterWait; // requests held back until the wait ends
+};
+
+WaitState& waitState() {
+    static WaitState state;
+    return state;
+}
 
 // Swallows the user's input and close requests for every window while the updater runs.
 class InputBlocker final : public QObject {
@@ -97,12 +105,12 @@ void runWithProgress(const QString& portName, QWidget* parent,
     UpdateProgress progress(portName, parent);
     progress.show();
     struct WaitScope {
-        WaitScope() { ++g_waits; }
+        WaitScope() { ++waitState().waits; }
         ~WaitScope() {
-            if (--g_waits > 0)
+            if (--waitState().waits > 0)
                 return;
             // Carried out from the event loop, once the caller has finished with the updater's end.
-            for (std::function<void()>& action : std::exchange(g_afterWait, {}))
+            for (std::function<void()>& action : std::exchange(waitState().afterWait, {}))
                 QTimer::singleShot(0, qApp, std::move(action));
         }
     } scope;
@@ -122,12 +130,12 @@ void runWithProgress(const QString& portName, QWidget* parent,
 }
 
 bool updaterWaitRunning() {
-    return g_waits > 0;
+    return waitState().waits > 0;
 }
 
 void whenUpdaterIdle(std::function<void()> action) {
-    if (g_waits > 0)
-        g_afterWait.push_back(std::move(action));
+    if (waitState().waits > 0)
+        waitState().afterWait.push_back(std::move(action));
     else
         action();
 }

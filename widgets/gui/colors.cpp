@@ -6,8 +6,8 @@ namespace strovane::widgets {
 
 namespace {
 
-// The palette entry that plays the part of system colour `index` on this desktop.
-// System colours do not change with a widget's state, so the Active group is read.
+// The palette entry that plays the part of system color `index` on this desktop.
+// System colors do not change with a widget's state, so the Active group is read.
 QColor systemColor(unsigned index, const QPalette& p) {
     switch (index) {
     case 0:

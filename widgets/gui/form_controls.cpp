@@ -64,8 +64,8 @@ ImageCheckBox* makeOptionCheckBox(QWidget* parent, const QString& objectName, co
     return c;
 }
 
-ColourPanel* makeButtonBar(QWidget* parent, const QString& objectName) {
-    auto* bar = new ColourPanel(parent);
+ColorPanel* makeButtonBar(QWidget* parent, const QString& objectName) {
+    auto* bar = new ColorPanel(parent);
     bar->setObjectName(objectName);
     bar->setBevelOuter(BevelCut::None);
     bar->setColor(kFormBackground);

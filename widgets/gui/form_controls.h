@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/image_check_box.h"
 
@@ -15,10 +15,10 @@ namespace strovane::widgets {
 enum class FormButtonLook {
     Dialog,        // Encarta on $EDF7F8, light kGray, yellow when hovered and pressed (also the main window)
     UpdateExecute, // Encarta on the button face, light kGray, sky blue hovered, $0080FF pressed
-    Plain,         // Normal with the default colours
+    Plain,         // Normal with the default colors
 };
 
-// Sets the colours and style of `look` on a button.
+// Sets the colors and style of `look` on a button.
 void applyFormButtonLook(HoverButton& button, FormButtonLook look);
 
 // A hover button with the window's object name, caption, geometry, look and an optional
@@ -31,8 +31,8 @@ HoverButton* makeFormButton(QWidget* parent, const QString& objectName, const QS
 ImageCheckBox* makeOptionCheckBox(QWidget* parent, const QString& objectName, const QString& caption,
                                   QPoint position, CheckMark type = CheckMark::HookLime);
 
-// The receive editor's button bar: no bevel, $EDF7F8, border colour $333333, no filter.
-ColourPanel* makeButtonBar(QWidget* parent, const QString& objectName);
+// The receive editor's button bar: no bevel, $EDF7F8, border color $333333, no filter.
+ColorPanel* makeButtonBar(QWidget* parent, const QString& objectName);
 
 // Ties a label to the field it names: the label's mnemonic moves the focus there and assistive
 // technology names the field by the label's text.

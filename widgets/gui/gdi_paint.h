@@ -48,13 +48,13 @@ void ellipseFill(QPainter& p, int l, int t, int r, int b, const QColor& c);
 // A dotted focus rectangle inside (l, t, r, b), every other pixel, starting at the corner.
 void focusRect(QPainter& p, int l, int t, int r, int b, const QColor& c);
 
-// `image` drawn at (x, y) with its pixels of colour `key` left out.
+// `image` drawn at (x, y) with its pixels of color `key` left out.
 void drawTransparent(QPainter& p, int x, int y, const QImage& image, QRgb key);
 
-// `image` drawn at (x, y) with the colour of its bottom-left pixel left out.
+// `image` drawn at (x, y) with the color of its bottom-left pixel left out.
 void drawAutoTransparent(QPainter& p, int x, int y, const QImage& image);
 
-// The RGB of a colour as a 24-bit QRgb with full alpha, for comparisons.
+// The RGB of a color as a 24-bit QRgb with full alpha, for comparisons.
 inline QRgb opaque(const QColor& c) {
     return qRgb(c.red(), c.green(), c.blue());
 }

@@ -95,7 +95,7 @@ HoverButton::HoverButton(QWidget* parent) : QAbstractButton(parent) {
     connect(m_fadeTimer, &QTimer::timeout, this, &HoverButton::hotTrackTick);
     setButtonStyle(HoverButtonStyle::Normal);
     // QAbstractButton's own click (click(), animateClick(): what assistive technology's press
-    // action runs) emits clicked() without FireClick. It is finished the same way once every
+    // action runs) emits clicked() without fireClick(). It is finished the same way once every
     // handler of clicked() has run.
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_firingClick)
@@ -554,26 +554,26 @@ QImage HoverButton::renderFace() const {
 }
 
 QImage HoverButton::renderFace(qreal ratio) const {
-    const int W = width(), H = height();
-    QImage img(QSize(qRound(W * ratio), qRound(H * ratio)), QImage::Format_RGB32);
+    const int buttonW = width(), buttonH = height();
+    QImage img(QSize(qRound(buttonW * ratio), qRound(buttonH * ratio)), QImage::Format_RGB32);
     img.setDevicePixelRatio(ratio);
     img.fill(QColor(255, 0, 255));
-    if (W <= 0 || H <= 0)
+    if (buttonW <= 0 || buttonH <= 0)
         return img;
     {
         QPainter p(&img);
         if (m_style == HoverButtonStyle::Old && hasFocus()) {
             // The face one pixel smaller inside a black frame.
-            HoverButtonFace f = faceState(W - 2, H - 2);
+            HoverButtonFace f = faceState(buttonW - 2, buttonH - 2);
             if (m_down)
                 f.lightColor = m_shadowColor;
             p.save();
             p.translate(1, 1);
             drawButtonFace(p, f, palette());
             p.restore();
-            gdi::frameRect(p, 0, 0, W, H, Qt::black);
+            gdi::frameRect(p, 0, 0, buttonW, buttonH, Qt::black);
         } else {
-            drawButtonFace(p, faceState(W, H), palette());
+            drawButtonFace(p, faceState(buttonW, buttonH), palette());
         }
     }
     if (!isTransparentStyle(m_style))

@@ -16,7 +16,7 @@ namespace strovane::widgets {
 
 // The push button of every window: six drawing styles, hot tracking with an optional
 // fade, a glyph strip of up to four cells (normal, disabled, down, hot), stock kinds,
-// colour palettes, Default/Cancel keys, a modal result and an optional popup menu.
+// color palettes, Default/Cancel keys, a modal result and an optional popup menu.
 //
 // The caption is the button's text(); a click emits clicked(). Call performClick() to
 // click from code: it runs the same steps as the mouse (clicked(), modal result, menu).
@@ -67,7 +67,7 @@ public:
     void setNumGlyphs(int n);
     ColorRef shadowColor() const { return m_shadowColor; }
     void setShadowColor(ColorRef c);
-    // Leaving the button fades the hot colour out in eight 30 ms steps.
+    // Leaving the button fades the hot color out in eight 30 ms steps.
     bool slowFade() const { return m_slowFade; }
     void setSlowFade(bool on);
     HoverButtonStyle buttonStyle() const { return m_style; }
@@ -163,7 +163,7 @@ private:
     QPointer<QMenu> m_popupMenu;
 
     bool m_down = false;
-    bool m_firingClick = false; // clicked() comes from FireClick, which finishes the click itself
+    bool m_firingClick = false; // clicked() comes from fireClick(), which finishes the click itself
     bool m_cursorOnButton = false;
     int m_hotTrackStep = 0;
     bool m_fading = false;

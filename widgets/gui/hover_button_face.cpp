@@ -105,11 +105,11 @@ QString fitCaption(const QFontMetrics& metrics, QString caption, int avail) {
 void drawButtonFace(QPainter& p, const HoverButtonFace& fIn, const QPalette& pal) {
     HoverButtonFace f = fIn;
     f.down = f.down && f.enabled; // a disabled button is never drawn down
-    const int W = f.width, H = f.height;
+    const int faceW = f.width, faceH = f.height;
     const bool encarta = f.style == HoverButtonStyle::Encarta;
     const int shift = (f.down && !encarta) ? 1 : 0;
 
-    // 1. Face colour.
+    // 1. Face color.
     QColor face = toQColor(f.color, pal);
     if (f.enabled && f.hotTrackColor != kNoColor)
         face = blendHotColor(face, toQColor(f.hotTrackColor, pal), f.hotTrackStep);
@@ -122,17 +122,17 @@ void drawButtonFace(QPainter& p, const HoverButtonFace& fIn, const QPalette& pal
     // 2. Background.
     switch (f.style) {
     case HoverButtonStyle::Shape:
-        gdi::fillRect(p, 0, 0, W, H, QColor::fromRgb(kMagenta));
+        gdi::fillRect(p, 0, 0, faceW, faceH, QColor::fromRgb(kMagenta));
         break;
     case HoverButtonStyle::Modern:
-        fillGradient(p, light, face, 2, 2, W - 2, H / 4 + shift);
-        fillGradient(p, face, light, 2, H / 4 + shift, W - 2, H - 1);
+        fillGradient(p, light, face, 2, 2, faceW - 2, faceH / 4 + shift);
+        fillGradient(p, face, light, 2, faceH / 4 + shift, faceW - 2, faceH - 1);
         break;
     case HoverButtonStyle::Quicken:
-        gdi::roundFill(p, 0, 1, W, H, 4, 4, face);
+        gdi::roundFill(p, 0, 1, faceW, faceH, 4, 4, face);
         break;
     default:
-        gdi::fillRect(p, 0, 0, W, H, face);
+        gdi::fillRect(p, 0, 0, faceW, faceH, face);
         break;
     }
 
@@ -144,27 +144,28 @@ void drawButtonFace(QPainter& p, const HoverButtonFace& fIn, const QPalette& pal
         if (framed) {
             const QColor tl = f.down ? shadow : light;
             const QColor br = f.down ? light : shadow;
-            gdi::polyline(p, {{0, H - 1}, {0, 0}, {W - 1, 0}}, tl);
-            gdi::polyline(p, {{W - 1, 0}, {W - 1, H - 1}, {0, H - 1}}, br);
+            gdi::polyline(p, {{0, faceH - 1}, {0, 0}, {faceW - 1, 0}}, tl);
+            gdi::polyline(p, {{faceW - 1, 0}, {faceW - 1, faceH - 1}, {0, faceH - 1}}, br);
         }
         break;
     case HoverButtonStyle::Old:
         if (framed) {
             if (!f.down)
-                gdi::polyline(p, {{W - 2, 0}, {W - 2, H - 2}, {0, H - 2}}, shadow);
+                gdi::polyline(p, {{faceW - 2, 0}, {faceW - 2, faceH - 2}, {0, faceH - 2}}, shadow);
             else
-                gdi::polyline(p, {{1, H - 3}, {1, 1}, {W - 2, 1}}, shadow);
-            gdi::polyline(p, {{0, H - 1}, {0, 0}, {W - 1, 0}}, f.down ? dkShadow : light);
-            gdi::polyline(p, {{W - 1, 0}, {W - 1, H - 1}, {-1, H - 1}}, f.down ? light : dkShadow);
+                gdi::polyline(p, {{1, faceH - 3}, {1, 1}, {faceW - 2, 1}}, shadow);
+            gdi::polyline(p, {{0, faceH - 1}, {0, 0}, {faceW - 1, 0}}, f.down ? dkShadow : light);
+            gdi::polyline(p, {{faceW - 1, 0}, {faceW - 1, faceH - 1}, {-1, faceH - 1}},
+                          f.down ? light : dkShadow);
         }
         break;
     case HoverButtonStyle::Modern:
-        gdi::frameRect(p, 1, 1, W - 1, H - 1, f.down ? shadow : face);
-        gdi::roundOutline(p, 0, 0, W, H, 6, 6, shadow);
+        gdi::frameRect(p, 1, 1, faceW - 1, faceH - 1, f.down ? shadow : face);
+        gdi::roundOutline(p, 0, 0, faceW, faceH, 6, 6, shadow);
         break;
     case HoverButtonStyle::Quicken:
-        gdi::line(p, {4, 0}, {W - 5, 0}, shadow);
-        gdi::line(p, {4, H - 1}, {W - 5, H - 1}, shadow);
+        gdi::line(p, {4, 0}, {faceW - 5, 0}, shadow);
+        gdi::line(p, {4, faceH - 1}, {faceW - 5, faceH - 1}, shadow);
         break;
     case HoverButtonStyle::Shape:
         break;
@@ -189,81 +190,81 @@ void drawButtonFace(QPainter& p, const HoverButtonFace& fIn, const QPalette& pal
     int avail;
     if (f.style == HoverButtonStyle::Shape || f.layout == GlyphLayout::GlyphTop ||
         f.layout == GlyphLayout::GlyphBottom)
-        avail = std::max(W - 8, 0);
+        avail = std::max(faceW - 8, 0);
     else
-        avail = std::max(W - 8 - (glyphW > 0 ? glyphW + 4 : 0), 0);
+        avail = std::max(faceW - 8 - (glyphW > 0 ? glyphW + 4 : 0), 0);
     const QString caption = f.wordWrap ? f.caption : fitCaption(fm, f.caption, avail);
     const QRect measured =
         fm.boundingRect(QRect(0, 0, avail, 1 << 20),
                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
-    const int TH = caption.isEmpty() ? 0 : measured.height();
-    const int TW = caption.isEmpty() ? 0 : measured.width();
+    const int textH = caption.isEmpty() ? 0 : measured.height();
+    const int textW = caption.isEmpty() ? 0 : measured.width();
 
     // 8. Placement.
     const QColor fontColor = toQColor(f.fontColor, pal);
     if (f.style == HoverButtonStyle::Shape) {
-        drawGlyphCell(p, f.glyph, (W - glyphW) / 2, (H - glyphH) / 2, cellOffset, glyphW, glyphH,
+        drawGlyphCell(p, f.glyph, (faceW - glyphW) / 2, (faceH - glyphH) / 2, cellOffset, glyphW, glyphH,
                       f.glyphFine);
-        const int top = (H - TH) / 2 + shift;
-        drawCaption(p, QRect(shift, top, W - shift, H - top), Qt::AlignHCenter, caption, fontColor);
+        const int top = (faceH - textH) / 2 + shift;
+        drawCaption(p, QRect(shift, top, faceW - shift, faceH - top), Qt::AlignHCenter, caption, fontColor);
     } else {
         int textLeft = 4 + shift, textTop = 0, glyphLeft = 0, glyphTop = 0;
         switch (f.layout) {
         case GlyphLayout::GlyphLeft:
         case GlyphLayout::GlyphRight: {
-            textTop = (H - TH) / 2 + shift;
-            glyphTop = (H - glyphH) / 2 + shift;
+            textTop = (faceH - textH) / 2 + shift;
+            glyphTop = (faceH - glyphH) / 2 + shift;
             const bool left = f.layout == GlyphLayout::GlyphLeft;
             if (left && glyphW > 0)
                 textLeft += glyphW + 4;
-            const int span = caption.isEmpty() ? 0 : TW + 4;
+            const int span = caption.isEmpty() ? 0 : textW + 4;
             if (left) {
                 glyphLeft = 4 + shift;
                 if (!f.wordWrap && f.alignment == TextAlignment::Right)
-                    glyphLeft = W - 4 - glyphW - span + shift;
+                    glyphLeft = faceW - 4 - glyphW - span + shift;
                 else if (!f.wordWrap && f.alignment == TextAlignment::Center)
-                    glyphLeft = (W - glyphW) / 2 + shift - span / 2;
+                    glyphLeft = (faceW - glyphW) / 2 + shift - span / 2;
             } else {
                 glyphLeft = textLeft + span;
                 if (!f.wordWrap && f.alignment == TextAlignment::Right)
-                    glyphLeft = W - 4 - glyphW + shift;
+                    glyphLeft = faceW - 4 - glyphW + shift;
                 else if (!f.wordWrap && f.alignment == TextAlignment::Center)
-                    glyphLeft = (W - glyphW) / 2 + shift + span / 2;
+                    glyphLeft = (faceW - glyphW) / 2 + shift + span / 2;
             }
             break;
         }
         case GlyphLayout::GlyphTop:
         case GlyphLayout::GlyphBottom: {
-            const int block = TH + (glyphH > 0 ? glyphH + 4 : 0);
+            const int block = textH + (glyphH > 0 ? glyphH + 4 : 0);
             if (f.layout == GlyphLayout::GlyphTop) {
-                glyphTop = (H - block) / 2 + shift;
+                glyphTop = (faceH - block) / 2 + shift;
                 textTop = glyphTop + glyphH;
             } else {
-                textTop = (H - block) / 2 + shift;
-                glyphTop = textTop + TH;
+                textTop = (faceH - block) / 2 + shift;
+                glyphTop = textTop + textH;
             }
             switch (f.alignment) {
             case TextAlignment::Left:
                 glyphLeft = 4 + shift;
                 break;
             case TextAlignment::Right:
-                glyphLeft = W - glyphW - 4 + shift;
+                glyphLeft = faceW - glyphW - 4 + shift;
                 break;
             case TextAlignment::Center:
-                glyphLeft = (W - glyphW) / 2 + shift;
+                glyphLeft = (faceW - glyphW) / 2 + shift;
                 break;
             }
             break;
         }
         }
         const QColor textColor = f.enabled ? fontColor : QColor(0x80, 0x80, 0x80);
-        drawCaption(p, QRect(textLeft, textTop, avail, TH), align, caption, textColor);
+        drawCaption(p, QRect(textLeft, textTop, avail, textH), align, caption, textColor);
         drawGlyphCell(p, f.glyph, glyphLeft, glyphTop, cellOffset, glyphW, glyphH, f.glyphFine);
     }
 
     // 9. Drop-down marker.
     if (f.hasPopupMenu)
-        gdi::drawAutoTransparent(p, W - 11, H / 2 - 1, arrowImage(gdi::devicePixelRatio(p)));
+        gdi::drawAutoTransparent(p, faceW - 11, faceH / 2 - 1, arrowImage(gdi::devicePixelRatio(p)));
 }
 
 } // namespace strovane::widgets

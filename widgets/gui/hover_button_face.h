@@ -34,7 +34,7 @@ struct HoverButtonFace {
     QImage glyph;     // the strip of numGlyphs cells side by side
     QImage glyphFine; // optional: the same strip at twice the resolution, for scaled screens
     int numGlyphs = 0;
-    int hotTrackStep = 0; // 0 (plain colour) .. 8 (hot colour)
+    int hotTrackStep = 0; // 0 (plain color) .. 8 (hot color)
 };
 
 // Draws a whole button face of face.width x face.height at (0, 0) of `p`.
@@ -48,7 +48,7 @@ void fillGradient(QPainter& p, const QColor& a, const QColor& b, int left, int t
 QColor blendHotColor(const QColor& color, const QColor& hot, int step);
 
 // One cell of `strip` (starting at x = offset) drawn at (x, y), its bottom-left
-// colour transparent; an offset beyond the strip shows cell 0. On a device with a pixel
+// color transparent; an offset beyond the strip shows cell 0. On a device with a pixel
 // ratio above 1 the cell comes from `fineStrip` (same cells at twice the size) when given.
 void drawGlyphCell(QPainter& p, const QImage& strip, int x, int y, int offset, int glyphW, int glyphH,
                    const QImage& fineStrip = {});

@@ -4,7 +4,7 @@
 
 namespace strovane::widgets {
 
-// Text alignment of the hover button and the colour panel.
+// Text alignment of the hover button and the color panel.
 enum class TextAlignment : std::uint8_t { Left, Right, Center };
 
 // Drawing styles of the hover button.
@@ -28,7 +28,7 @@ enum class HoverButtonKind : std::uint8_t {
 // Where the glyph sits relative to the caption.
 enum class GlyphLayout : std::uint8_t { GlyphLeft, GlyphRight, GlyphTop, GlyphBottom };
 
-// Ready-made colour sets; setting one writes the colours, the property stays Custom.
+// Ready-made color sets; setting one writes the colors, the property stays Custom.
 enum class HoverColorStyle : std::uint8_t {
     Custom,
     Gold,

@@ -13,7 +13,7 @@ namespace strovane::widgets {
 
 namespace {
 
-// The hot background shared by all check boxes: one device pixel per square, in the colours of
+// The hot background shared by all check boxes: one device pixel per square, in the colors of
 // the first box that needs it, made once per screen scale.
 QImage hotPattern(const QColor& color, const QColor& highlight, qreal ratio) {
     static const QRgb colors[2] = {gdi::opaque(highlight), gdi::opaque(color)};

@@ -16,7 +16,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# The classic 16-colour palette; 4-bit bitmaps index into it.
+# The classic 16-color palette; 4-bit bitmaps index into it.
 VGA = [
     (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
     (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
@@ -93,12 +93,12 @@ class Img:
             if r0 <= d <= r1 and in_arc(ang, a0, a1):
                 self.px[y][x] = c
 
-    def pixels(self, x0, y0, rows, colours):
-        """Pixel art: one string per row, characters looked up in `colours`."""
+    def pixels(self, x0, y0, rows, colors):
+        """Pixel art: one string per row, characters looked up in `colors`."""
         for dy, row in enumerate(rows):
             for dx, ch in enumerate(row):
-                if ch in colours:
-                    self.set(x0 + dx, y0 + dy, colours[ch])
+                if ch in colors:
+                    self.set(x0 + dx, y0 + dy, colors[ch])
 
     def blit(self, src, x0, y0):
         s = self.s
@@ -154,7 +154,7 @@ def two_cell(cell):
 # ---------------------------------------------------------------- file writers
 
 def write_bmp(path, img, bits):
-    """Uncompressed BMP, bottom-up; 4-bit with the 16-colour palette or 24-bit."""
+    """Uncompressed BMP, bottom-up; 4-bit with the 16-color palette or 24-bit."""
     if bits == 4:
         index = {c: i for i, c in enumerate(VGA)}
         stride = ((img.pw * 4 + 31) // 32) * 4
@@ -352,7 +352,7 @@ def mark_dot(c):
 
 
 # ---------------------------------------------------------------- the windows' glyphs (16 x 16, two cells)
-# 24-bit, flat colours only (no smoothing: the magenta key must stay exact).
+# 24-bit, flat colors only (no smoothing: the magenta key must stay exact).
 
 DKGREEN, OKGREEN = (0, 110, 30), (30, 160, 60)
 DKRED = (190, 30, 30)

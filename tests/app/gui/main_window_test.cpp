@@ -7,6 +7,7 @@
 #include "support/gui/modal.h"
 #include "support/temp_dir.h"
 #include "update/gui/update_dialog.h"
+#include "update/update_lock.h"
 #include "widgets/gui/click_label.h"
 #include "workspace/gui/about_dialog.h"
 #include "workspace/gui/new_project_dialog.h"
@@ -461,6 +462,35 @@ TEST_F(MainWindowTest, UpdateDeviceWritesImageThenOpensUpdateDialog) {
     EXPECT_TRUE(messages.boxes.empty());
     EXPECT_EQ(readFile(project / "bin" / "bank.bin"),
               std::string("\x0C\0\0\0\x0F\0\0\0\x0F\0\0\0\x81\x01\x08", 15));
+}
+
+// bank.bin stays as the running updater reads it, and no second update dialog opens.
+TEST_F(MainWindowTest, UpdateDeviceLeavesTheImageAloneWhileAnUpdateRuns) {
+    const fs::path project = dir / "PROJECTS" / "P1";
+    fs::create_directories(project / "bin");
+    std::ofstream(dir / "Strovane.xml") << settings("P1");
+    std::ofstream(project / "bin" / "bank.bin") << "image being written";
+    std::ofstream(project / "RPDOs.xml")
+        << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
+    start();
+    update::UpdateLock running(dir.path());
+    ASSERT_EQ(running.acquire("ttyUSB0"), update::UpdateLock::Result::Held) << running.message();
+
+    recordNextModal();
+    click(child<QAbstractButton>(main, "updateDeviceButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 5000));
+    EXPECT_TRUE(
+        messages.boxes[0].text.startsWith("Error!! An update is already running through ttyUSB0 since "))
+        << messages.boxes[0].text.toStdString();
+    EXPECT_EQ(readFile(project / "bin" / "bank.bin"), "image being written");
+    EXPECT_TRUE(opened.isEmpty());
+
+    running.release();
+    messages.clear();
+    recordNextModal();
+    click(child<QAbstractButton>(main, "updateDeviceButton"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("updateDialog")});
+    EXPECT_NE(readFile(project / "bin" / "bank.bin"), "image being written");
 }
 
 TEST_F(MainWindowTest, UpdateDeviceStopsOnBadDocumentOrUnwritableImage) {

@@ -1,9 +1,9 @@
-#include "editor_fixture.h"
 #include "editors/gui/pdo_grid.h"
 #include "editors/gui/receive_pdo_dialog.h"
 #include "editors/gui/transmit_pdo_dialog.h"
+#include "pdo_editor_fixture.h"
 #include "support/gui/modal.h"
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 
 #include <QApplication>
@@ -19,90 +19,18 @@ using strovane::editors::PdoEditorDialog;
 using strovane::editors::PdoGrid;
 using strovane::editors::ReceivePdoDialog;
 using strovane::editors::TransmitPdoDialog;
+using strovane::testing::Editor;
+using strovane::testing::editorName;
 using strovane::testing::MessageRecorder;
+using strovane::testing::PdoEditorFixture;
 using strovane::testing::readFile;
+using strovane::testing::Row;
+using strovane::testing::rowXml;
 using strovane::testing::writeFile;
 using strovane::widgets::BevelCut;
+using strovane::widgets::ColorPanel;
 using strovane::widgets::ColorRef;
-using strovane::widgets::ColourPanel;
 using strovane::widgets::HoverButton;
-
-enum class Editor { Receive, Transmit };
-
-std::string editorName(const ::testing::TestParamInfo<Editor>& info) {
-    return info.param == Editor::Receive ? "Receive" : "Transmit";
-}
-
-struct Row {
-    const char* cobId;
-    const char* dimension;
-    const char* mnemonic;
-};
-
-std::string rowXml(const Row& r) {
-    return std::string("<row COB-ID=\"") + r.cobId + "\" Dimension=\"" + r.dimension + "\" Mnemonic=\"" +
-           r.mnemonic + "\"/>";
-}
-
-class PdoEditorFixture : public strovane::testing::EditorFixture {
-protected:
-    void create(Editor editor) {
-        m_editor = editor;
-        if (editor == Editor::Receive)
-            m_dialog = std::make_unique<ReceivePdoDialog>(m_workspace, m_messages);
-        else
-            m_dialog = std::make_unique<TransmitPdoDialog>(m_workspace, m_messages);
-        m_grid = m_dialog->findChild<PdoGrid*>("grid");
-    }
-    const std::string& file() const {
-        return m_editor == Editor::Receive ? m_workspace.receivePdoFile : m_workspace.transmitPdoFile;
-    }
-    std::string root() const { return m_editor == Editor::Receive ? "RPDO" : "TPDO"; }
-    std::string table(std::initializer_list<Row> rows, const std::string& rootName = {}) const {
-        const std::string name = rootName.empty() ? root() : rootName;
-        std::string xml = "<" + name + ">";
-        for (const Row& r : rows)
-            xml += rowXml(r);
-        return xml + "</" + name + ">";
-    }
-
-    void open() {
-        m_dialog->setResult(0);
-        m_dialog->show();
-    }
-    QAbstractButton* ok() { return m_dialog->findChild<QAbstractButton*>("okButton"); }
-    QAbstractButton* cancel() { return m_dialog->findChild<QAbstractButton*>("cancelButton"); }
-
-    // Edits a cell in place as a user would: F2, replace the text, Enter (unless `leaveOpen`).
-    void typeCell(int column, int row, const QString& text, bool leaveOpen = false) {
-        m_grid->setFocus();
-        m_grid->setCurrentCellPosition(column, row);
-        QTest::keyClick(m_grid, Qt::Key_F2);
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : m_grid->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e; // closed editors linger, hidden, until deleted
-        ASSERT_NE(editor, nullptr) << "no cell editor at " << column << "," << row;
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, text);
-        if (!leaveOpen)
-            QTest::keyClick(editor, Qt::Key_Return);
-    }
-    void typeRow(int row, const Row& r) {
-        typeCell(1, row, r.cobId);
-        typeCell(2, row, r.dimension);
-        typeCell(3, row, r.mnemonic);
-    }
-    QStringList gridRow(int row) const {
-        return {m_grid->cellText(0, row), m_grid->cellText(1, row), m_grid->cellText(2, row),
-                m_grid->cellText(3, row)};
-    }
-
-    Editor m_editor = Editor::Receive;
-    std::unique_ptr<PdoEditorDialog> m_dialog;
-    PdoGrid* m_grid = nullptr;
-};
 
 // Behaviour the two editors share.
 class PdoEditorDialogTest : public PdoEditorFixture, public ::testing::WithParamInterface<Editor> {
@@ -230,8 +158,8 @@ TEST_P(PdoEditorDialogTest, TabWalksTheEntryCellsAndTypingStartsEditing) {
         {Qt::Key_End, {}, 3, 3},
         {Qt::Key_Home, Qt::ControlModifier, 1, 1},
         {Qt::Key_Up, {}, 1, 1},
-        {Qt::Key_Backtab, Qt::ShiftModifier, 10, 3},
-        {Qt::Key_Tab, {}, 1, 1},
+        {Qt::Key_End, Qt::ControlModifier, 10, 3},
+        {Qt::Key_Home, Qt::ControlModifier, 1, 1},
     };
     for (const Step& s : steps) {
         m_grid->setFocus();
@@ -392,10 +320,11 @@ TEST_P(PdoEditorDialogTest, LongTablesAreShownAndSavedWhole) {
         xml += "</" + root() + ">";
         writeFile(file(), xml);
         open();
-        ASSERT_EQ(m_grid->entryRows(), count);
+        // An empty row follows the table, up to the row limit.
+        ASSERT_EQ(m_grid->entryRows(), count < 255 ? count + 1 : count);
         const QString last = QString::number(count);
         EXPECT_EQ(gridRow(count), QStringList({last, last, "1", "m" + last}));
-        EXPECT_EQ(m_dialog->rowCount(), count);
+        EXPECT_EQ(m_dialog->rowCount(), m_grid->entryRows());
         click(ok());
         ASSERT_EQ(m_dialog->result(), 1) << m_messages.texts().join("|").toStdString();
         EXPECT_EQ(readFile(file()), xml);
@@ -422,15 +351,17 @@ TEST_P(PdoEditorDialogTest, LongTableScrollsUnderTheHeaderRow) {
 
     // The header row is on the button face; the COB-ID column's entry cells are green.
     const QPoint cobIdHeader = m_grid->horizontalHeader()->mapTo(m_grid, QPoint(3, 3));
-    const auto colourAt = [&](QPoint p) { return m_grid->grab().toImage().pixelColor(p); };
-    const QColor fixedColour = m_grid->palette().color(QPalette::Button);
-    EXPECT_EQ(colourAt(cobIdHeader), fixedColour);
+    const auto colorAt = [&](QPoint p) { return m_grid->grab().toImage().pixelColor(p); };
+    const QColor fixedColor = m_grid->palette().color(QPalette::Button);
+    EXPECT_EQ(colorAt(cobIdHeader), fixedColor);
 
     m_grid->setFocus();
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(m_grid->currentCellPosition().y(), 41) << "the empty row after the table";
+    QTest::keyClick(m_grid, Qt::Key_Up);
     EXPECT_EQ(m_grid->currentCellPosition().y(), 40);
     EXPECT_GT(bar->value(), 0);
-    EXPECT_EQ(colourAt(cobIdHeader), fixedColour) << "the header row scrolled away";
+    EXPECT_EQ(colorAt(cobIdHeader), fixedColor) << "the header row scrolled away";
     const QRect lastRow = m_grid->visualRect(m_grid->model()->index(39, 2));
     EXPECT_TRUE(m_grid->viewport()->rect().contains(lastRow)) << "row 40 is out of sight";
 
@@ -445,6 +376,7 @@ TEST_P(PdoEditorDialogTest, LongTableScrollsUnderTheHeaderRow) {
 
     // A click on the header row while scrolled leaves the cursor where it is.
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_grid, Qt::Key_Up);
     QTest::mouseClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(75 + 10, 10));
     QTest::mouseDClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(75 + 10, 10));
     EXPECT_EQ(m_grid->currentCellPosition().y(), 40);
@@ -689,7 +621,7 @@ TEST_F(FaultyTableTest, EditorsDifferInCaptionBarAndButtons) {
         EXPECT_EQ(cancelButton->geometry(), e.cancelRect);
         EXPECT_EQ(ok()->text(), "OK");
         EXPECT_EQ(cancelButton->text(), "Cancel");
-        auto* panel = qobject_cast<ColourPanel*>(bar);
+        auto* panel = qobject_cast<ColorPanel*>(bar);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->bevelOuter(), e.barBevel);
         EXPECT_EQ(panel->color(), 0x00EDF7F8u);

@@ -1,14 +1,16 @@
+#include "platform/path_text.h"
 #include "platform/port_probe.h"
 #include "platform/process.h"
-#include "platform/serial_device_fake.h"
 #include "platform/system.h"
 #include "support/file_bytes.h"
 #include "support/gui/message_recorder.h"
 #include "support/gui/modal.h"
+#include "support/serial_device_fake.h"
 #include "support/temp_dir.h"
 #include "update/gui/update_dialog.h"
 #include "update/gui/update_progress.h"
 #include "update/serial_port.h"
+#include "update/update_lock.h"
 #include "widgets/gui/image_check_box.h"
 #include "workspace/workspace.h"
 
@@ -19,7 +21,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <system_error>
 
 namespace strovane::update {
 
@@ -54,10 +58,11 @@ class UpdateDialogTest : public ::testing::Test {
 protected:
     UpdateDialogTest() {
         ws.programDir = "/opt/strovane";
-        ws.workspaceRoot = "/opt/strovane";
+        ws.workspaceRoot = master.path().string(); // where the update lock is made
         ws.masterDir = (master / "MASTER").string();
-        ws.projectDir = "/opt/strovane/PROJECTS/Line 1";
+        ws.projectDir = (master / "Line 1").string(); // with bin/, where updates are recorded
         std::filesystem::create_directory(ws.masterDir);
+        std::filesystem::create_directories(master / "Line 1" / "bin");
         testing::writeFile(firmwareFile(), "firmware");
         ports = {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", PortState::Present},
                  {"ttyUSB1", "/dev/ttyUSB1", "", PortState::InUse}};
@@ -68,10 +73,10 @@ protected:
             devices = fake.factory();
         m_dialog = std::make_unique<UpdateDialog>(
             messages, ws, [this] { return ports; }, std::move(devices),
-            [this](const std::string& n, const std::string& p, bool t, const std::vector<std::string>& a,
-                   const UpdaterLauncher::PollCallback& onPoll) {
-                starts.push_back({n, p, t, a});
-                return startProgram ? startProgram(n, p, t, a, onPoll) : WaitOutcome{};
+            [this](const platform::ProcessRequest& request, const UpdaterLauncher::PollCallback& onPoll,
+                   const UpdaterLauncher::StartedCallback& onStarted) {
+                starts.push_back({request.program, request.parameters, request.hidden, request.arguments});
+                return startProgram ? startProgram(request, onPoll, onStarted) : WaitOutcome{};
             });
         return *m_dialog;
     }
@@ -93,10 +98,10 @@ protected:
         click(d.executeButton());
     }
 
-    testing::TempDir master; // holds MASTER with the firmware file
+    testing::TempDir master; // the workspace: holds MASTER with the firmware file
     workspace::Workspace ws;
     std::vector<PortInfo> ports;
-    platform::FakeSerialPort fake;
+    testing::FakeSerialPort fake;
     MessageRecorder messages;
     std::vector<StartCall> starts;
     UpdateDialog::StartProgram startProgram;
@@ -156,7 +161,6 @@ struct ConnectFailure {
     platform::SysError openError;
     platform::SysError escapeError;
     const char* detailStart;
-    bool permissionHint;
     bool leftOpen;
 };
 
@@ -175,9 +179,12 @@ TEST_P(ConnectFails, ShowsTheComponentsMessage) {
     EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
     EXPECT_EQ(messages.boxes[0].text, "Error!! Com Port cannot be open.");
     EXPECT_TRUE(messages.boxes[0].detail.startsWith(c.detailStart)) << messages.boxes[0].detail.toStdString();
-    // The group to join is Linux's hint; Windows has none.
-    EXPECT_EQ(messages.boxes[0].detail.contains("dialout"), c.permissionHint && !platform::kWindows)
+    // The reason in words, as strovane-cli gives it; no group to join for a device that is not there.
+    const int code = c.openError ? c.openError : c.escapeError;
+    EXPECT_TRUE(
+        messages.boxes[0].detail.contains(QString::fromStdString(std::system_category().message(code))))
         << messages.boxes[0].detail.toStdString();
+    EXPECT_FALSE(messages.boxes[0].detail.contains("group")) << messages.boxes[0].detail.toStdString();
     EXPECT_EQ(fake.isOpen(), c.leftOpen);
     EXPECT_EQ(d.focusWidget(), d.portList()) << "another port can be picked at once";
     // Next still refuses.
@@ -190,13 +197,12 @@ TEST_P(ConnectFails, ShowsTheComponentsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectFails,
     ::testing::Values(
-        ConnectFailure{"Missing", ENOENT, 0, "Error accessing specified device (Error: 2) ", false, false},
-        ConnectFailure{"NoPermission", EACCES, 0, "Error accessing specified device (Error: 13) ", true,
-                       false},
-        ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false, false},
+        ConnectFailure{"Missing", ENOENT, 0, "Error accessing specified device (Error: 2) ", false},
+        ConnectFailure{"NoPermission", EACCES, 0, "Error accessing specified device (Error: 13) ", false},
+        ConnectFailure{"Busy", EBUSY, 0, "Error accessing specified device (Error: 16) ", false},
         // A port that opened but refused DTR stays open until the next Connect or the closing.
-        ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", false, true}),
-    [](const ::testing::TestParamInfo<ConnectFailure>& info) { return std::string(info.param.label); });
+        ConnectFailure{"DtrFails", 0, EIO, "EscapeCommFunction failure (Error: 5) ", true}),
+    [](const ::testing::TestParamInfo<ConnectFailure>& tc) { return std::string(tc.param.label); });
 
 TEST_F(UpdateDialogTest, NextWithoutConnectRefuses) {
     UpdateDialog& d = dialog();
@@ -232,15 +238,57 @@ TEST_F(UpdateDialogTest, ConnectThenAnotherPortThenNextPassesTheNewPort) {
 
     click(d.executeButton());
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].program, inside("/opt/strovane", platform::executableName("Ser_40518_Update")));
+    EXPECT_EQ(starts[0].program, inside(ws.workspaceRoot, platform::executableName("Ser_40518_Update")));
     EXPECT_FALSE(starts[0].hidden);
     EXPECT_EQ(starts[0].arguments,
               (std::vector<std::string>{device("ttyUSB1"), "FW", "FR", "PW", "PR", firmwareFile(),
-                                        inside(inside("/opt/strovane/PROJECTS/Line 1", "bin"), "")}));
+                                        inside(inside(ws.projectDir, "bin"), "")}));
     // Nothing further: still the options page, Execute can be pressed again.
     EXPECT_TRUE(d.optionsPage()->isVisible());
     click(d.executeButton());
     EXPECT_EQ(starts.size(), 2u);
+}
+
+// One update at a time per workspace: while strovane-cli updates, or while an updater this dialog
+// left running at the limit still runs, Execute says which port is busy and since when.
+TEST_F(UpdateDialogTest, ExecuteStartsNoSecondUpdaterFromTheWorkspace) {
+    UpdateDialog& d = dialog();
+    d.show();
+    {
+        UpdateLock other(platform::pathFromUtf8(ws.workspaceRoot)); // strovane-cli, say
+        ASSERT_EQ(other.acquire("ttyUSB1"), UpdateLock::Result::Held) << other.message();
+        connectNextExecute(d);
+        EXPECT_TRUE(starts.empty());
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
+        EXPECT_TRUE(
+            messages.boxes[0].text.startsWith("Error!! An update is already running through ttyUSB1 since "))
+            << messages.boxes[0].text.toStdString();
+    }
+
+    // The updater outlives the wait: the next Execute waits for its end.
+    messages.clear();
+    platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "1500");
+    const std::unique_ptr<platform::ChildProcess> updater =
+        platform::systemProcessStarter().start({STROVANE_FAKE_UPDATER, {}, {}, false, {}});
+    platform::unsetEnvironmentVariable("STROVANE_FAKE_UPDATER_MS");
+    startProgram = [&](const platform::ProcessRequest&, const UpdaterLauncher::PollCallback&,
+                       const UpdaterLauncher::StartedCallback& onStarted) {
+        onStarted(updater->processId());
+        return WaitOutcome{WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}};
+    };
+    click(d.executeButton());
+    ASSERT_EQ(starts.size(), 1u);
+    click(d.executeButton());
+    EXPECT_EQ(starts.size(), 1u) << "a second updater started while the first runs";
+    ASSERT_EQ(messages.boxes.size(), 2u) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(messages.boxes[1].text.endsWith(
+        QStringLiteral(" (updater process %1).").arg(QString::number(updater->processId()))))
+        << messages.boxes[1].text.toStdString();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updater->exitCode() != platform::kStillActive; }, 20000));
+    click(d.executeButton());
+    EXPECT_EQ(starts.size(), 2u) << "free again once the updater has ended";
 }
 
 TEST_F(UpdateDialogTest, RefreshSelectsTheFirstPortAndKeepsTheConnection) {
@@ -274,7 +322,7 @@ TEST_F(UpdateDialogTest, OptionsKeepTheirStatesBetweenOpenings) {
     click(d.executeButton());
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].commandLine, device("ttyUSB0") + " NO FR PW NO \"" + firmwareFile() + "\" \"" +
-                                         inside(inside("/opt/strovane/PROJECTS/Line 1", "bin"), "") + "\"");
+                                         inside(inside(ws.projectDir, "bin"), "") + "\"");
 }
 
 TEST_F(UpdateDialogTest, ClosingReleasesThePortAndAnswersCancel) {
@@ -375,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"StillRunningAtTheLimit",
                     {WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}},
                     "Error!! The updater is still running after 150 s."}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<OutcomeCase>& tc) { return std::string(tc.param.label); });
 
 // The firmware file is needed by either firmware option; without it the updater is not started.
 TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
@@ -422,6 +470,76 @@ TEST_F(UpdateDialogTest, MissingFirmwareFileIsToldBeforeTheUpdaterStarts) {
                                     "Error!! The firmware file is not a file: " + firmwareFile())});
 }
 
+// Every Execute adds a line to bin/updates.csv, with update --json's status words.
+TEST_F(UpdateDialogTest, EveryExecuteIsRecordedInTheProject) {
+    const std::filesystem::path record = std::filesystem::path(ws.projectDir) / "bin" / "updates.csv";
+    testing::writeFile(std::filesystem::path(ws.projectDir) / "bin" / "bank.bin", "abc");
+    struct Case {
+        std::function<WaitOutcome()> run; // empty: no firmware file
+        std::string ending;               // the line from the status on
+    };
+    const Case cases[] = {
+        {[] {
+             return WaitOutcome{WaitResult::Ended, 0, 0, 1200, {}};
+         },
+         "ok,0,"},
+        {[] {
+             return WaitOutcome{WaitResult::Ended, 3, 0, 1200, {}};
+         },
+         "updater-failed,3,"},
+        {[] {
+             return WaitOutcome{WaitResult::Ended, 137, 9, 1200, {}};
+         },
+         "updater-failed,,9"},
+        {[] {
+             return WaitOutcome{WaitResult::TimedOut, platform::kStillActive, 0, 150000, {}};
+         },
+         "timed-out,,"},
+        {[]() -> WaitOutcome { throw platform::ProcessStartError("Ser_40518_Update", "No such file"); },
+         "start-failed,,"},
+        {{}, "firmware-missing,,"},
+    };
+    std::vector<std::string> expected{"time,port,firmware,read_firmware,project,read_project,image_bytes,"
+                                      "image_sha256,status,exit_code,signal"};
+    for (const Case& c : cases) {
+        startProgram = [&](auto&&...) { return c.run(); };
+        if (!c.run)
+            std::filesystem::remove(firmwareFile());
+        UpdateDialog& d = dialog();
+        d.show();
+        option(d, "readProjectOption")->setChecked(false);
+        connectNextExecute(d);
+        expected.push_back("ttyUSB0,yes,yes,yes,no,3,"
+                           "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad," +
+                           c.ending + "\r");
+        d.close();
+    }
+    std::vector<std::string> lines = testing::readLines(record);
+    ASSERT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(lines[0], expected[0] + "\r");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        // The local time with its offset, then the rest.
+        EXPECT_EQ(lines[i].find_first_not_of("0123456789-T:+"), 25u) << lines[i];
+        EXPECT_EQ(lines[i].substr(26), expected[i]);
+    }
+}
+
+TEST_F(UpdateDialogTest, ARecordThatCannotBeWrittenIsToldAfterTheOutcome) {
+    std::filesystem::create_directories(std::filesystem::path(ws.projectDir) / "bin" / "updates.csv");
+    UpdateDialog& d = dialog();
+    d.show();
+    connectNextExecute(d);
+    ASSERT_EQ(starts.size(), 1u) << "the update is not held back";
+    auto* notice = d.findChild<QLabel*>("outcomeNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().startsWith("Device updated at ")) << "the outcome stays on the page";
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, "Error! The update is not recorded in bin/updates.csv.");
+    EXPECT_NE(messages.boxes[0].detail.toStdString().find("updates.csv: the update is not recorded: "),
+              std::string::npos)
+        << messages.boxes[0].detail.toStdString();
+}
+
 // ---- Execute with the test updater beside a stand-in executable folder. ----
 
 class UpdateDialogExecute : public UpdateDialogTest {
@@ -433,22 +551,26 @@ protected:
         ws.masterDir = (dir / "MASTER").string();
         ws.projectDir = (dir / "PROJECTS" / "Line 1").string();
         std::filesystem::create_directory(ws.masterDir);
+        std::filesystem::create_directories(dir / "PROJECTS" / "Line 1" / "bin");
         testing::writeFile(firmwareFile(), "firmware");
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_LOG", (dir / "args.txt").string());
         platform::setEnvironmentVariable("STROVANE_FAKE_UPDATER_MS", "300");
-        startProgram = [this](const std::string& n, const std::string& p, bool t,
-                              const std::vector<std::string>& a,
-                              const UpdaterLauncher::PollCallback& onPoll) {
-            return UpdaterLauncher().startAndWait(n, p, t, a, [&](std::uint32_t ms) {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (modal && modal->objectName() == "updateProgress")
-                    ++progressPolls;
-                if (!clickedDuringWait) {
-                    clickedDuringWait = true;
-                    click(m_dialog->executeButton()); // input is discarded while the updater runs
-                }
-                onPoll(ms);
-            });
+        startProgram = [this](const platform::ProcessRequest& request,
+                              const UpdaterLauncher::PollCallback& onPoll,
+                              const UpdaterLauncher::StartedCallback& onStarted) {
+            return UpdaterLauncher().startAndWait(
+                request,
+                [&](std::uint32_t ms) {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (modal && modal->objectName() == "updateProgress")
+                        ++progressPolls;
+                    if (!clickedDuringWait) {
+                        clickedDuringWait = true;
+                        click(m_dialog->executeButton()); // input is discarded while the updater runs
+                    }
+                    onPoll(ms);
+                },
+                onStarted);
         };
     }
     void TearDown() override {
@@ -500,13 +622,16 @@ TEST_F(UpdateDialogExecute, ARequestDuringTheWaitIsHeldUntilTheUpdaterEnds) {
     int runs = 0;
     bool ranDuringWait = false;
     const auto inner = startProgram;
-    startProgram = [&](const std::string& n, const std::string& p, bool t, const std::vector<std::string>& a,
-                       const UpdaterLauncher::PollCallback& onPoll) {
-        return inner(n, p, t, a, [&](std::uint32_t ms) {
-            whenUpdaterIdle([&] { ++runs; }); // e.g. a termination request from the system
-            onPoll(ms);
-            ranDuringWait = ranDuringWait || runs > 0 || !updaterWaitRunning();
-        });
+    startProgram = [&](const platform::ProcessRequest& request, const UpdaterLauncher::PollCallback& onPoll,
+                       const UpdaterLauncher::StartedCallback& onStarted) {
+        return inner(
+            request,
+            [&](std::uint32_t ms) {
+                whenUpdaterIdle([&] { ++runs; }); // e.g. a termination request from the system
+                onPoll(ms);
+                ranDuringWait = ranDuringWait || runs > 0 || !updaterWaitRunning();
+            },
+            onStarted);
     };
     UpdateDialog& d = dialog();
     d.show();

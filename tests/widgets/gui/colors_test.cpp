@@ -11,7 +11,7 @@ struct DirectCase {
     int r, g, b;
 };
 
-TEST(Colors, DirectColoursAreBlueGreenRedBytes) {
+TEST(Colors, DirectColorsAreBlueGreenRedBytes) {
     const DirectCase cases[] = {
         {0x00EDF7F8, 248, 247, 237}, // the windows' background
         {kYellow, 255, 255, 0},      {kSkyBlue, 166, 202, 240}, {0x0080FF, 255, 128, 0},
@@ -25,7 +25,7 @@ TEST(Colors, DirectColoursAreBlueGreenRedBytes) {
     }
 }
 
-TEST(Colors, SystemColoursFollowThePaletteWhateverItsCurrentGroup) {
+TEST(Colors, SystemColorsFollowThePaletteWhateverItsCurrentGroup) {
     QPalette pal;
     pal.setColor(QPalette::Active, QPalette::Button, QColor(1, 2, 3));
     pal.setColor(QPalette::Active, QPalette::Dark, QColor(4, 5, 6));

@@ -9,11 +9,11 @@ using namespace strovane::widgets;
 
 namespace {
 
-constexpr int W = 40;
-constexpr int H = 24;
+constexpr int kFaceW = 40;
+constexpr int kFaceH = 24;
 constexpr QRgb kUntouched = 0xFF00C000; // what the image holds before drawing
 
-// Distinct colours so that every pixel names its source.
+// Distinct colors so that every pixel names its source.
 const QColor kFace(10, 20, 30);
 const QColor kLight(240, 240, 0);
 const QColor kShadow(0, 0, 200);
@@ -30,8 +30,8 @@ QPalette testPalette() {
 
 HoverButtonFace baseFace(HoverButtonStyle style) {
     HoverButtonFace f;
-    f.width = W;
-    f.height = H;
+    f.width = kFaceW;
+    f.height = kFaceH;
     f.style = style;
     f.color = fromQColor(kFace);
     f.lightColor = fromQColor(kLight);
@@ -60,35 +60,35 @@ struct FramePoint {
     const char* what;
 };
 
-TEST(HoverButtonFaceDrawing, FrameColoursOfEachStyleUpAndDown) {
+TEST(HoverButtonFaceDrawing, FrameColorsOfEachStyleUpAndDown) {
     using S = HoverButtonStyle;
     const QColor magenta(255, 0, 255);
     const FramePoint cases[] = {
-        {S::Normal, false, 0, H - 1, kLight, "left edge ends light"},
-        {S::Normal, false, W - 2, 0, kLight, "top edge"},
-        {S::Normal, false, W - 1, 0, kShadow, "right edge starts at the top corner"},
-        {S::Normal, false, 1, H - 1, kShadow, "bottom edge"},
+        {S::Normal, false, 0, kFaceH - 1, kLight, "left edge ends light"},
+        {S::Normal, false, kFaceW - 2, 0, kLight, "top edge"},
+        {S::Normal, false, kFaceW - 1, 0, kShadow, "right edge starts at the top corner"},
+        {S::Normal, false, 1, kFaceH - 1, kShadow, "bottom edge"},
         {S::Normal, false, 10, 10, kFace, "face"},
         {S::Normal, true, 0, 5, kShadow, "down: left edge shadow"},
-        {S::Normal, true, W - 1, 5, kLight, "down: right edge light"},
+        {S::Normal, true, kFaceW - 1, 5, kLight, "down: right edge light"},
         {S::Encarta, false, 5, 0, kLight, "top edge"},
-        {S::Encarta, true, 5, H - 1, kLight, "down: bottom edge light"},
-        {S::Old, false, W - 2, 5, kShadow, "inner right line"},
-        {S::Old, false, 5, H - 2, kShadow, "inner bottom line"},
+        {S::Encarta, true, 5, kFaceH - 1, kLight, "down: bottom edge light"},
+        {S::Old, false, kFaceW - 2, 5, kShadow, "inner right line"},
+        {S::Old, false, 5, kFaceH - 2, kShadow, "inner bottom line"},
         {S::Old, false, 0, 5, kLight, "outer left"},
-        {S::Old, false, W - 1, 5, kDkShadow, "outer right"},
-        {S::Old, false, 0, H - 1, kDkShadow, "bottom row runs to the left corner"},
+        {S::Old, false, kFaceW - 1, 5, kDkShadow, "outer right"},
+        {S::Old, false, 0, kFaceH - 1, kDkShadow, "bottom row runs to the left corner"},
         {S::Old, true, 1, 5, kShadow, "down: inner left line"},
         {S::Old, true, 5, 1, kShadow, "down: inner top line"},
         {S::Old, true, 0, 5, kDkShadow, "down: outer left"},
-        {S::Old, true, 5, H - 1, kLight, "down: outer bottom"},
-        {S::Modern, false, 1, 10, kFace, "inner outline in the face colour"},
+        {S::Old, true, 5, kFaceH - 1, kLight, "down: outer bottom"},
+        {S::Modern, false, 1, 10, kFace, "inner outline in the face color"},
         {S::Modern, true, 1, 10, kShadow, "down: inner outline in shadow"},
         {S::Modern, false, 0, 10, kShadow, "rounded outline"},
         // Rows 2..6 hold 32 one-row bands; row 2 keeps the last band starting there (step 7 of 31).
         {S::Modern, false, 5, 2, QColor(188, 190, 6), "gradient starts near light"},
         {S::Quicken, false, 10, 0, kShadow, "top line"},
-        {S::Quicken, false, 10, H - 1, kShadow, "bottom line"},
+        {S::Quicken, false, 10, kFaceH - 1, kShadow, "bottom line"},
         {S::Quicken, false, 10, 10, kFace, "rounded face"},
         {S::Shape, false, 10, 10, magenta, "whole face transparent"},
     };
@@ -123,7 +123,7 @@ TEST(HoverButtonFaceDrawing, FlatButtonsDrawTheirFrameOnlyWhenHotOrDown) {
             f.hot = c.hot;
             f.down = c.down;
             f.flat = c.flat;
-            const QRgb edge = render(f).pixel(W - 1, 5);
+            const QRgb edge = render(f).pixel(kFaceW - 1, 5);
             SCOPED_TRACE(::testing::Message()
                          << int(style) << " enabled " << c.enabled << " hot " << c.hot << " down " << c.down);
             if (c.framed) {
@@ -135,7 +135,7 @@ TEST(HoverButtonFaceDrawing, FlatButtonsDrawTheirFrameOnlyWhenHotOrDown) {
     }
 }
 
-TEST(HoverButtonFaceDrawing, FaceBlendsTowardTheHotColourByStep) {
+TEST(HoverButtonFaceDrawing, FaceBlendsTowardTheHotColorByStep) {
     for (int step = 0; step <= 8; ++step) {
         const double s = step / 8.0;
         const QColor expected(int((1 - s) * kFace.red() + s * kHot.red()),
@@ -151,23 +151,23 @@ TEST(HoverButtonFaceDrawing, FaceBlendsTowardTheHotColourByStep) {
     f.hotTrackColor = fromQColor(kHot);
     f.hotTrackStep = 8;
     f.enabled = false;
-    EXPECT_EQ(render(f).pixel(10, 10), rgb(kFace)) << "disabled: no hot colour";
+    EXPECT_EQ(render(f).pixel(10, 10), rgb(kFace)) << "disabled: no hot color";
     f.enabled = true;
     f.down = true;
     f.colorWhenDown = fromQColor(kDown);
-    EXPECT_EQ(render(f).pixel(10, 10), rgb(kDown)) << "down colour wins";
+    EXPECT_EQ(render(f).pixel(10, 10), rgb(kDown)) << "down color wins";
     f.colorWhenDown = kNoColor;
-    EXPECT_EQ(render(f).pixel(10, 10), rgb(kHot)) << "no down colour: the hot face stays";
+    EXPECT_EQ(render(f).pixel(10, 10), rgb(kHot)) << "no down color: the hot face stays";
 }
 
-// A strip of `cells` 16 x 16 cells in solid colours, each keyed by a magenta bottom-left pixel.
+// A strip of `cells` 16 x 16 cells in solid colors, each keyed by a magenta bottom-left pixel.
 QImage cellStrip(int cells) {
-    static const QRgb colours[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200), qRgb(200, 200, 0)};
+    static const QRgb colors[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200), qRgb(200, 200, 0)};
     QImage strip(16 * cells, 16, QImage::Format_RGB32);
     for (int c = 0; c < cells; ++c) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                strip.setPixel(c * 16 + x, y, colours[c]);
+                strip.setPixel(c * 16 + x, y, colors[c]);
         strip.setPixel(c * 16, 15, qRgb(255, 0, 255));
     }
     return strip;
@@ -195,7 +195,7 @@ TEST(HoverButtonFaceDrawing, GlyphCellFollowsState) {
         f.hot = c.hot;
         f.down = c.down;
         const QImage img = render(f);
-        // No caption, centred: the cell sits at ((W - 16) / 2, (H - 16) / 2).
+        // No caption, centred: the cell sits at ((kFaceW - 16) / 2, (kFaceH - 16) / 2).
         EXPECT_EQ(img.pixel(12 + 8, 4 + 8), c.expected)
             << c.numGlyphs << " glyphs, enabled " << c.enabled << " hot " << c.hot << " down " << c.down;
         EXPECT_NE(img.pixel(12, 4 + 15), qRgb(255, 0, 255)) << "the key pixel stays transparent";
@@ -246,7 +246,7 @@ TEST(HoverButtonFaceDrawing, EncartaCaptionTurnsBoldWhilePressed) {
     EXPECT_GT(down, up);
 }
 
-std::set<QRgb> captionColours(const QImage& img, QRgb background, int top, int bottom) {
+std::set<QRgb> captionColors(const QImage& img, QRgb background, int top, int bottom) {
     std::set<QRgb> out;
     for (int y = top; y < bottom; ++y)
         for (int x = 2; x < img.width() - 2; ++x)
@@ -260,18 +260,18 @@ TEST(HoverButtonFaceDrawing, DisabledCaptionIsGreyExceptInShapeStyle) {
     f.width = 100;
     f.caption = QStringLiteral("Grey");
     f.fontColor = 0x00FF00; // lime
-    EXPECT_EQ(captionColours(render(f), rgb(kFace), 2, H - 2), std::set<QRgb>{qRgb(0, 255, 0)});
+    EXPECT_EQ(captionColors(render(f), rgb(kFace), 2, kFaceH - 2), std::set<QRgb>{qRgb(0, 255, 0)});
     f.enabled = false;
-    EXPECT_EQ(captionColours(render(f), rgb(kFace), 2, H - 2), std::set<QRgb>{qRgb(128, 128, 128)});
+    EXPECT_EQ(captionColors(render(f), rgb(kFace), 2, kFaceH - 2), std::set<QRgb>{qRgb(128, 128, 128)});
     f.style = HoverButtonStyle::Shape;
-    EXPECT_EQ(captionColours(render(f), qRgb(255, 0, 255), 0, H), std::set<QRgb>{qRgb(0, 255, 0)});
+    EXPECT_EQ(captionColors(render(f), qRgb(255, 0, 255), 0, kFaceH), std::set<QRgb>{qRgb(0, 255, 0)});
 }
 
 TEST(HoverButtonFaceDrawing, PopupMarkerSitsElevenPixelsFromTheRightEdge) {
     HoverButtonFace f = baseFace(HoverButtonStyle::Normal);
     f.hasPopupMenu = true;
     const QImage img = render(f);
-    const int x = W - 11, y = H / 2 - 1;
+    const int x = kFaceW - 11, y = kFaceH / 2 - 1;
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(img.pixel(x + i, y), qRgb(0, 0, 0)) << i;
     EXPECT_EQ(img.pixel(x + 2, y + 2), qRgb(0, 0, 0)) << "the point";
@@ -295,7 +295,7 @@ TEST(CaptionFitting, CutsCharacterByCharacterUntilItFits) {
     EXPECT_EQ(fitCaption(fm, caption, 0), QString());
 }
 
-TEST(GradientFill, ThirtyTwoBandsFromFirstToSecondColour) {
+TEST(GradientFill, ThirtyTwoBandsFromFirstToSecondColor) {
     QImage img(10, 62, QImage::Format_RGB32);
     img.fill(kUntouched);
     {

@@ -216,7 +216,7 @@ TEST(ImageCheckBoxDrawing, EachCheckMarkDrawsItsOwnMark) {
                 }
         EXPECT_GT(differing, 8) << t;
     }
-    EXPECT_GE(seen.size(), 5) << "the marks come in different colours";
+    EXPECT_GE(seen.size(), 5) << "the marks come in different colors";
 }
 
 TEST(ImageCheckBoxDrawing, LeftJustifiedCaptionPutsTheBoxEighteenPixelsFromTheRight) {
@@ -254,7 +254,7 @@ TEST(ImageCheckBoxDrawing, FramesOfEachStyle) {
     }
 }
 
-TEST_F(ImageCheckBoxWindow, HotPatternIsACheckerboardOfHighlightAndColour) {
+TEST_F(ImageCheckBoxWindow, HotPatternIsACheckerboardOfHighlightAndColor) {
     box->setText(QString());
     showActive();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)));

@@ -64,15 +64,15 @@ protected:
 };
 
 TEST_P(ScaledButton, FrameLinesAreWhole) {
-    const int W = button->width(), H = button->height();
+    const int buttonW = button->width(), buttonH = button->height();
     const int w = image.width(), h = image.height();
     const QRgb lightColor = toQColor(button->lightColor(), button->palette()).rgb();
     const QRgb shadow = toQColor(button->shadowColor(), button->palette()).rgb();
-    for (int x = 0; x < device(W - 1, ratio); ++x)
+    for (int x = 0; x < device(buttonW - 1, ratio); ++x)
         ASSERT_EQ(at(x, 0), lightColor) << "top edge broken at x " << x;
     for (int y = device(1, ratio); y < h; ++y)
         ASSERT_EQ(at(0, y), lightColor) << "left edge broken at y " << y;
-    for (int y = 0; y < device(H - 1, ratio); ++y)
+    for (int y = 0; y < device(buttonH - 1, ratio); ++y)
         ASSERT_EQ(at(w - 1, y), shadow) << "right edge broken at y " << y;
     for (int x = device(1, ratio); x < w; ++x)
         ASSERT_EQ(at(x, h - 1), shadow) << "bottom edge broken at x " << x;
@@ -88,12 +88,12 @@ TEST_P(ScaledButton, CaptionStaysInsideItsFocusFrame) {
         button->setNumGlyphs(cells);
         image = renderAt(*button, ratio);
     }
-    const int W = button->width(), H = button->height();
+    const int buttonW = button->width(), buttonH = button->height();
     // Between the button frame and the dotted focus frame only the face shows.
     const int frameL = device(1, ratio), frameT = device(1, ratio);
-    const int frameR = device(W - 1, ratio), frameB = device(H - 1, ratio);
+    const int frameR = device(buttonW - 1, ratio), frameB = device(buttonH - 1, ratio);
     const int focusL = device(4, ratio), focusT = device(4, ratio);
-    const int focusR = device(W - 4, ratio), focusB = device(H - 4, ratio);
+    const int focusR = device(buttonW - 4, ratio), focusB = device(buttonH - 4, ratio);
     const QRgb face = at(frameL, image.height() / 2);
     const QRgb focus = toQColor(button->fontColor(), button->palette()).rgb();
     for (int y = frameT; y < frameB; ++y) {
@@ -111,8 +111,8 @@ TEST_P(ScaledButton, CaptionStaysInsideItsFocusFrame) {
     }
 }
 
-// Enlarging a 1x picture by 2 makes every aligned 2 x 2 block one colour; text and glyphs drawn
-// at the screen's resolution have blocks of mixed colours along their edges.
+// Enlarging a 1x picture by 2 makes every aligned 2 x 2 block one color; text and glyphs drawn
+// at the screen's resolution have blocks of mixed colors along their edges.
 // The block test needs a whole ratio.
 using DoubledButton = ScaledButton;
 

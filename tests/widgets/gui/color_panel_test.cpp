@@ -1,6 +1,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/widgets/gui/render.h"
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -11,16 +11,16 @@ using strovane::testing::TempDir;
 
 namespace {
 
-// A panel fading between black and white, so a pixel's red byte is its step's colour.
-ColourPanel* gradientPanel(ColourPanel& panel, int w, int h, int filter) {
+// A panel fading between black and white, so a pixel's red byte is its step's color.
+ColorPanel* gradientPanel(ColorPanel& panel, int w, int h, int filter) {
     panel.resize(w, h);
     panel.setColor(rgbColor(0, 0, 0));
     panel.setFilter(filter);
     return &panel;
 }
 
-TEST(ColourPanelState, NewPanelDefaults) {
-    ColourPanel p;
+TEST(ColorPanelState, NewPanelDefaults) {
+    ColorPanel p;
     EXPECT_EQ(p.filter(), 0);
     EXPECT_EQ(p.borderColor(), kSysButtonFace);
     EXPECT_EQ(p.color(), kSysButtonFace);
@@ -36,8 +36,8 @@ TEST(ColourPanelState, NewPanelDefaults) {
     EXPECT_EQ(p.imageHeight(), 40);
 }
 
-TEST(ColourPanelDrawing, PlainFaceWithCaptionCentredOnTheHeightOfW) {
-    ColourPanel p;
+TEST(ColorPanelDrawing, PlainFaceWithCaptionCentredOnTheHeightOfW) {
+    ColorPanel p;
     p.resize(120, 41);
     p.setBevelOuter(BevelCut::None);
     p.setColor(0x00EDF7F8);
@@ -66,8 +66,8 @@ TEST(ColourPanelDrawing, PlainFaceWithCaptionCentredOnTheHeightOfW) {
     EXPECT_LT(last, top + h);
 }
 
-TEST(ColourPanelDrawing, BordersAndBevels) {
-    ColourPanel p;
+TEST(ColorPanelDrawing, BordersAndBevels) {
+    ColorPanel p;
     p.resize(60, 30);
     QPalette pal;
     pal.setColor(QPalette::Light, QColor(250, 250, 250));
@@ -92,8 +92,8 @@ TEST(ColourPanelDrawing, BordersAndBevels) {
     EXPECT_EQ(img.pixel(30, 2), border);
 }
 
-TEST(ColourPanelDrawing, WhiteColourPaintsThePlainFaceWhateverTheFilter) {
-    ColourPanel p;
+TEST(ColorPanelDrawing, WhiteColorPaintsThePlainFaceWhateverTheFilter) {
+    ColorPanel p;
     p.resize(80, 40);
     p.setBevelOuter(BevelCut::None);
     p.setColor(0xFFFFFF);
@@ -109,24 +109,24 @@ struct StepCase {
     int w, h, filter, steps;
 };
 
-TEST(ColourPanelDrawing, StepCountIsHalfTheLongerSideLessMarginsAtLeast31) {
+TEST(ColorPanelDrawing, StepCountIsHalfTheLongerSideLessMarginsAtLeast31) {
     const StepCase cases[] = {
         {200, 100, 3, 75}, {200, 100, 2, 95}, {200, 100, 1, 75}, {100, 200, 5, 75},
         {40, 30, 3, 31},   {40, 30, 2, 31},   {0, 0, 4, 31},     {300, 80, -1, 125},
     };
     for (const StepCase& c : cases)
-        EXPECT_EQ(ColourPanel::filterSteps(c.w, c.h, c.filter), c.steps)
+        EXPECT_EQ(ColorPanel::filterSteps(c.w, c.h, c.filter), c.steps)
             << c.w << "x" << c.h << " filter " << c.filter;
 }
 
 struct GradientPoint {
     int w, h, filter;
     int x, y;
-    int red; // the step's colour, within 1
+    int red; // the step's color, within 1
     const char* what;
 };
 
-TEST(ColourPanelDrawing, FilterGradientsPaintEachStepsColour) {
+TEST(ColorPanelDrawing, FilterGradientsPaintEachStepsColor) {
     const GradientPoint cases[] = {
         // Filter 3: 75 rectangles toward white; on the middle row column x is last covered by
         // rectangle min(x, 49).
@@ -150,29 +150,29 @@ TEST(ColourPanelDrawing, FilterGradientsPaintEachStepsColour) {
         {40, 30, 3, 5, 15, int(5 * 255.0 / 31), "small panel"},
     };
     for (const GradientPoint& c : cases) {
-        ColourPanel p;
+        ColorPanel p;
         const QImage img = render(*gradientPanel(p, c.w, c.h, c.filter));
         EXPECT_NEAR(qRed(img.pixel(c.x, c.y)), c.red, 1)
             << "filter " << c.filter << " at " << c.x << "," << c.y << ": " << c.what;
     }
 }
 
-TEST(ColourPanelDrawing, FilterGradientsLeaveTheirOuterStepInThePanelsColour) {
-    ColourPanel rectangles;
+TEST(ColorPanelDrawing, FilterGradientsLeaveTheirOuterStepInThePanelsColor) {
+    ColorPanel rectangles;
     EXPECT_EQ(render(*gradientPanel(rectangles, 200, 100, 3)).pixel(0, 0), qRgb(0, 0, 0)) << "filter 3";
-    ColourPanel bands;
+    ColorPanel bands;
     EXPECT_EQ(qRed(render(*gradientPanel(bands, 200, 100, 1)).pixel(0, 10)), 0) << "filter 1";
 }
 
-TEST(ColourPanelImage, FilenameLoadsPictureOrClearsEverything) {
+TEST(ColorPanelImage, FilenameLoadsPictureOrClearsEverything) {
     TempDir dir;
     const QString path = QString::fromStdString((dir / "logo.bmp").string());
     QImage picture(10, 8, QImage::Format_RGB32);
     picture.fill(qRgb(200, 0, 0));
-    picture.setPixel(0, 7, qRgb(255, 255, 255)); // the bitmap's transparent colour
+    picture.setPixel(0, 7, qRgb(255, 255, 255)); // the bitmap's transparent color
     ASSERT_TRUE(picture.save(path, "BMP"));
 
-    ColourPanel p;
+    ColorPanel p;
     p.resize(50, 30);
     p.setBevelOuter(BevelCut::None);
     p.setColor(rgbColor(0, 0, 255));
@@ -186,7 +186,7 @@ TEST(ColourPanelImage, FilenameLoadsPictureOrClearsEverything) {
     QImage shown(p.size(), QImage::Format_RGB32);
     p.render(&shown);
     EXPECT_EQ(shown.pixel(5, 2), qRgb(200, 0, 0)) << "the picture covers the face";
-    EXPECT_EQ(shown.pixel(0, 7), qRgb(0, 0, 255)) << "its bottom-left colour is transparent";
+    EXPECT_EQ(shown.pixel(0, 7), qRgb(0, 0, 255)) << "its bottom-left color is transparent";
     EXPECT_EQ(shown.pixel(20, 20), qRgb(0, 0, 255));
 
     p.setImageStretch(true);
@@ -210,8 +210,8 @@ TEST(ColourPanelImage, FilenameLoadsPictureOrClearsEverything) {
     EXPECT_FALSE(p.isImageEmpty());
 }
 
-TEST(ColourPanelImage, ImageEmptySetsFilterZero) {
-    ColourPanel p;
+TEST(ColorPanelImage, ImageEmptySetsFilterZero) {
+    ColorPanel p;
     p.setFilter(4);
     p.setImageEmpty(true);
     EXPECT_EQ(p.filter(), 0);

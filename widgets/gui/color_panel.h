@@ -15,14 +15,14 @@ enum class BevelCut : std::uint8_t { None, Lowered, Raised, Space };
 class PanelImage;
 
 // A panel that paints its own face: the plain panel look (bevels, border, a flat
-// colour with an optional border colour) or a gradient "filter" between its colour and
+// color with an optional border color) or a gradient "filter" between its color and
 // white, with an optional picture file shown over the face.
-class ColourPanel : public QWidget {
+class ColorPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ColourPanel(QWidget* parent = nullptr);
-    ~ColourPanel() override;
+    explicit ColorPanel(QWidget* parent = nullptr);
+    ~ColorPanel() override;
 
     ColorRef borderColor() const { return m_borderColor; }
     void setBorderColor(ColorRef c);
@@ -90,8 +90,8 @@ private:
     ColorRef m_fontColor = kSysWindowText;
 };
 
-// The picture over a colour panel's face: fills the panel, lets mouse input through,
-// draws its picture at the top-left or stretched, a bitmap's bottom-left colour transparent.
+// The picture over a color panel's face: fills the panel, lets mouse input through,
+// draws its picture at the top-left or stretched, a bitmap's bottom-left color transparent.
 class PanelImage : public QWidget {
     Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "widgets/gui/colour_panel.h"
+#include "widgets/gui/color_panel.h"
 
 #include "widgets/gui/gdi_paint.h"
 
@@ -20,7 +20,7 @@ PanelImage::PanelImage(QWidget* parent) : QWidget(parent) {
 void PanelImage::setPicture(const QImage& picture) {
     m_picture = picture;
     if (!m_picture.isNull() && !m_picture.hasAlphaChannel()) {
-        // Bitmaps show their bottom-left colour as transparent.
+        // Bitmaps show their bottom-left color as transparent.
         const QRgb key = m_picture.pixel(0, m_picture.height() - 1) | 0xFF000000u;
         m_picture = m_picture.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < m_picture.height(); ++y) {
@@ -50,29 +50,29 @@ void PanelImage::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------- panel
 
-ColourPanel::ColourPanel(QWidget* parent) : QWidget(parent) {
+ColorPanel::ColorPanel(QWidget* parent) : QWidget(parent) {
     resize(185, 41);
     m_image = new PanelImage(this);
     m_image->setGeometry(rect());
 }
 
-ColourPanel::~ColourPanel() = default;
+ColorPanel::~ColorPanel() = default;
 
-void ColourPanel::setBorderColor(ColorRef c) {
+void ColorPanel::setBorderColor(ColorRef c) {
     if (m_borderColor == c)
         return;
     m_borderColor = c;
     update();
 }
 
-void ColourPanel::setFilter(int filter) {
+void ColorPanel::setFilter(int filter) {
     if (m_filter == filter)
         return;
     m_filter = filter;
     repaint();
 }
 
-void ColourPanel::setImageEmpty(bool on) {
+void ColorPanel::setImageEmpty(bool on) {
     if (m_imageEmpty == on)
         return;
     m_imageEmpty = on;
@@ -81,7 +81,7 @@ void ColourPanel::setImageEmpty(bool on) {
     update();
 }
 
-void ColourPanel::setFileName(const QString& path) {
+void ColorPanel::setFileName(const QString& path) {
     m_fileName = path;
     QImage picture;
     if (!path.isEmpty() && QFileInfo(path).isFile())
@@ -97,7 +97,7 @@ void ColourPanel::setFileName(const QString& path) {
     setImageEmpty(false);
 }
 
-void ColourPanel::setImageStretch(bool on) {
+void ColorPanel::setImageStretch(bool on) {
     if (m_stretch == on)
         return;
     m_stretch = on;
@@ -107,70 +107,70 @@ void ColourPanel::setImageStretch(bool on) {
 
 // The picture area always fills the panel, so its size is the panel's even before the
 // panel has been shown and laid out.
-int ColourPanel::imageWidth() const {
+int ColorPanel::imageWidth() const {
     return m_image->picture().isNull() ? width() : m_image->picture().width();
 }
 
-int ColourPanel::imageHeight() const {
+int ColorPanel::imageHeight() const {
     return m_image->picture().isNull() ? height() : m_image->picture().height();
 }
 
-void ColourPanel::setAlignment(TextAlignment a) {
+void ColorPanel::setAlignment(TextAlignment a) {
     m_alignment = a;
     update();
 }
 
-void ColourPanel::setCaption(const QString& caption) {
+void ColorPanel::setCaption(const QString& caption) {
     m_caption = caption;
     update();
 }
 
-void ColourPanel::setBevelInner(BevelCut cut) {
+void ColorPanel::setBevelInner(BevelCut cut) {
     m_bevelInner = cut;
     update();
 }
 
-void ColourPanel::setBevelOuter(BevelCut cut) {
+void ColorPanel::setBevelOuter(BevelCut cut) {
     m_bevelOuter = cut;
     update();
 }
 
-void ColourPanel::setBevelWidth(int width) {
+void ColorPanel::setBevelWidth(int width) {
     m_bevelWidth = std::max(width, 1);
     update();
 }
 
-void ColourPanel::setBorderWidth(int width) {
+void ColorPanel::setBorderWidth(int width) {
     m_borderWidth = std::max(width, 0);
     update();
 }
 
-void ColourPanel::setColor(ColorRef c) {
+void ColorPanel::setColor(ColorRef c) {
     m_color = c;
     update();
 }
 
-void ColourPanel::setFontColor(ColorRef c) {
+void ColorPanel::setFontColor(ColorRef c) {
     m_fontColor = c;
     update();
 }
 
-void ColourPanel::resizeEvent(QResizeEvent* e) {
+void ColorPanel::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     m_image->setGeometry(rect());
 }
 
 // ---------------------------------------------------------------- painting
 
-int ColourPanel::filterSteps(int width, int height, int filter) {
+int ColorPanel::filterSteps(int width, int height, int filter) {
     int n = std::max(width / 2, height / 2) - 5;
     if (filter != 2)
         n -= 20;
     return std::max(n, 31);
 }
 
-void ColourPanel::filterFill(QPainter& p, const QColor& a, const QColor& b, int left, int top, int right,
-                             int bottom, int filter) {
+void ColorPanel::filterFill(QPainter& p, const QColor& a, const QColor& b, int left, int top, int right,
+                            int bottom, int filter) {
     const int span = std::max(right - left, bottom - top);
     const int halfW = (right - left) / 2;
     const int halfH = (bottom - top) / 2;
@@ -212,7 +212,7 @@ void ColourPanel::filterFill(QPainter& p, const QColor& a, const QColor& b, int 
     }
 }
 
-void ColourPanel::paintTo(QPainter& p) const {
+void ColorPanel::paintTo(QPainter& p) const {
     const QPalette& pal = palette();
     QRect r = rect();
     const QColor face = toQColor(m_color, pal);
@@ -268,7 +268,7 @@ void ColourPanel::paintTo(QPainter& p) const {
     p.restore();
 }
 
-void ColourPanel::paintEvent(QPaintEvent*) {
+void ColorPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintTo(p);
 }

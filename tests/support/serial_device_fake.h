@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace strovane::platform {
+namespace strovane::testing {
 
 // A scripted serial port for tests. Devices made by factory() act on this one port: they record
 // every call and value they receive and answer with what the test has scripted. Set the script
@@ -23,9 +23,9 @@ public:
     };
     // A scripted read or write answer; a Done read delivers `data`.
     struct Transfer {
-        SerialTransfer::Status status = SerialTransfer::Status::Done;
+        platform::SerialTransfer::Status status = platform::SerialTransfer::Status::Done;
         std::string data;
-        SysError error = 0;
+        platform::SysError error = 0;
     };
 
     FakeSerialPort();
@@ -33,19 +33,19 @@ public:
     FakeSerialPort& operator=(const FakeSerialPort&) = delete;
 
     // Makes devices bound to this port; the port must outlive them.
-    SerialDeviceFactory factory();
+    platform::SerialDeviceFactory factory();
 
     // --- script ---
-    SysError openError = 0;
+    platform::SysError openError = 0;
     bool charDevice = true;
-    SysError setupError = 0;
-    SysError timeoutsError = 0;
-    SysError setStateError = 0; // besides byteSize 4 and control mode 3, always refused (87)
-    SysError escapeError = 0;
-    SysError modemError = 0;
-    SerialDcb reported;            // what getCommState answers; setCommState replaces it
+    platform::SysError setupError = 0;
+    platform::SysError timeoutsError = 0;
+    platform::SysError setStateError = 0; // besides byteSize 4 and control mode 3, always refused (87)
+    platform::SysError escapeError = 0;
+    platform::SysError modemError = 0;
+    platform::SerialDcb reported;  // what getCommState answers; setCommState replaces it
     std::uint32_t modemStatus = 0; // MS_* bits
-    SerialStatus status;           // what clearCommError answers (errors are cleared by reading)
+    platform::SerialStatus status; // what clearCommError answers (errors are cleared by reading)
     std::deque<Transfer> reads;    // answers of readFile; none queued: nothing received
     std::deque<Transfer> writes;   // answers of writeFile; none queued: everything written
 
@@ -53,15 +53,15 @@ public:
     void pushEvent(std::uint32_t mask);
     // From now on every waitCommEvent and clearCommError fails at once with `error` (a device that
     // went away).
-    void failWaits(SysError error);
+    void failWaits(platform::SysError error);
     // The next waitCommEvent fails once with `error` (a line error aborting the wait, say).
-    void failNextWait(SysError error);
+    void failNextWait(platform::SysError error);
 
     // --- records ---
     std::vector<Call> calls() const;
     std::vector<Call> callsNamed(const std::string& name) const;
     void clearCalls();
-    std::vector<SerialDcb> statesSet; // every block setCommState received
+    std::vector<platform::SerialDcb> statesSet; // every block setCommState received
     std::string openedName;
     std::string written; // bytes of the writes that completed
     std::int32_t inQueueSize = 0;
@@ -82,12 +82,12 @@ private:
     std::condition_variable m_cv;
     std::vector<Call> m_calls;
     std::deque<std::uint32_t> m_events;
-    SysError m_waitError = 0;
-    SysError m_nextWaitError = 0;
+    platform::SysError m_waitError = 0;
+    platform::SysError m_nextWaitError = 0;
     int m_alive = 0;
     int m_open = 0;
     int m_afterClose = 0;
     int m_waits = 0;
 };
 
-} // namespace strovane::platform
+} // namespace strovane::testing

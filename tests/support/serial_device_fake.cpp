@@ -1,10 +1,12 @@
-#include "platform/serial_device_fake.h"
+#include "support/serial_device_fake.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-namespace strovane::platform {
+namespace strovane::testing {
+
+using namespace strovane::platform;
 
 namespace {
 constexpr SysError kInvalidParameter = 87;
@@ -275,4 +277,4 @@ void FakeSerialPort::record(const std::string& name, std::int64_t value, bool cl
         ++m_afterClose;
 }
 
-} // namespace strovane::platform
+} // namespace strovane::testing
