@@ -185,10 +185,11 @@ bool compose(Report& r, std::ostream& err) {
                       image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir));
         r.image = update::imageFingerprint(image.bytes());
     } catch (const project::ProjectRefused& e) {
-        refused(err, e);
-        r.message = "Error! The project was refused (" + std::to_string(e.problems().size()) +
-                    (e.problems().size() == 1 ? " problem" : " problems") +
-                    "); nothing was written or started";
+        // check's lines, one per problem: the last is the failure line every update ends with.
+        const std::vector<project::CheckItem>& problems = e.problems();
+        for (std::size_t i = 0; i + 1 < problems.size(); ++i)
+            err << project::oneLine(problems[i].message) << "\n";
+        r.message = problems.empty() ? std::string(e.what()) : problems.back().message;
         return false;
     } catch (const std::exception& e) {
         r.message = e.what();

@@ -57,17 +57,19 @@ std::string where(const char* file, std::size_t row) {
 std::optional<CobIdWarning> identifierWarning(const char* file, std::size_t row, std::int32_t id,
                                               std::optional<std::int32_t> nodeId) {
     for (const CobIdRule& rule : kRules) {
+        const bool own = rule.kind == CobIdRuleKind::OwnObject && nodeId && id == rule.low + *nodeId;
+        const bool restricted = rule.kind == CobIdRuleKind::Restricted && id >= rule.low && id <= rule.high;
+        if (!own && !restricted)
+            continue;
         CobIdWarning w{file, row, id, rule.kind, {}, 0, {}};
-        if (rule.kind == CobIdRuleKind::OwnObject && nodeId && id == rule.low + *nodeId) {
+        if (own) {
             w.message = where(file, row) + cobIdText(id) + " is the gateway's own " + rule.what +
                         " identifier (" + cobIdText(rule.low) + " + node ID " + std::to_string(*nodeId) + ")";
             return w;
         }
-        if (rule.kind == CobIdRuleKind::Restricted && id >= rule.low && id <= rule.high) {
-            w.message = where(file, row) + cobIdText(id) + " lies in " + cobIdText(rule.low) + "-" +
-                        cobIdText(rule.high) + ", restricted by CiA 301 (" + rule.what + ")";
-            return w;
-        }
+        w.message = where(file, row) + cobIdText(id) + " lies in " + cobIdText(rule.low) + "-" +
+                    cobIdText(rule.high) + ", restricted by CiA 301 (" + rule.what + ")";
+        return w;
     }
     return std::nullopt;
 }

@@ -22,6 +22,17 @@ std::filesystem::path bankBinPath(const std::filesystem::path& projectDir) {
 
 ConfigImage::ConfigImage() : m_buffer(std::make_unique<std::array<std::uint8_t, kBufferSize>>()) {}
 
+std::optional<ComposeError> ConfigImage::capacityError(std::size_t entries, bool withParameters,
+                                                       const ProjectFiles& files) {
+    const std::size_t room = (kBufferSize - kHeaderSize - (withParameters ? kParameterSize : 0)) / kEntrySize;
+    if (entries <= room)
+        return std::nullopt;
+    return ComposeError(platform::utf8FromPath(files.receivePdos.filename()) + " and " +
+                        platform::utf8FromPath(files.transmitPdos.filename()) + " hold " +
+                        std::to_string(entries) + " PDO entries; the configuration image has room for " +
+                        std::to_string(room));
+}
+
 void ConfigImage::put8(std::size_t& p, std::int32_t value) {
     (*m_buffer)[p++] = static_cast<std::uint8_t>(value & 0xFF);
 }
@@ -53,13 +64,9 @@ void ConfigImage::composeFromEntries(const std::vector<PdoEntry>& receive,
                                      const std::optional<ParGenNumbers>& params, const ProjectFiles& files) {
     m_length = static_cast<std::int32_t>(kHeaderSize);
     put32(0, kHeaderSize);
-    const std::size_t entries = receive.size() + transmit.size();
-    const std::size_t room = (kBufferSize - kHeaderSize - (params ? kParameterSize : 0)) / kEntrySize;
-    if (entries > room)
-        throw ComposeError(platform::utf8FromPath(files.receivePdos.filename()) + " and " +
-                           platform::utf8FromPath(files.transmitPdos.filename()) + " hold " +
-                           std::to_string(entries) + " PDO entries; the configuration image has room for " +
-                           std::to_string(room));
+    if (std::optional<ComposeError> error =
+            capacityError(receive.size() + transmit.size(), params.has_value(), files))
+        throw *error;
 
     std::size_t p = kHeaderSize;
     for (const PdoEntry& e : receive) {

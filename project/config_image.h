@@ -44,6 +44,11 @@ public:
 
     ConfigImage();
 
+    // Why `entries` PDO entries do not fit in the buffer beside the header and, when
+    // `withParameters`, the parameter block; nullopt when they fit. `files` names the tables.
+    static std::optional<ComposeError> capacityError(std::size_t entries, bool withParameters,
+                                                     const ProjectFiles& files);
+
     // Checks the documents as `strovane-cli check` does and composes the image from the same
     // reading; a missing document leaves its part empty (no parameter block without ParGen.xml).
     // Returns the check, whose warnings the caller shows. Throws ProjectRefused, with the image

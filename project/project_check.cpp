@@ -95,7 +95,7 @@ private:
                     pdoRuleText(kind, p.field));
         if (const std::optional<PdoTableGap> gap = findPdoTableGap(read.rows))
             problem(file, gap->emptyRow, "COB-ID", pdoGapText(*gap));
-        checkRowsBeyondTheTable(file, doc, pdoTableEntries(read.rows).size());
+        checkRowsBeyondTheTable(file, doc, pdoTableEntries(read.rows).size(), read.error.has_value());
 
         const pugi::xml_node root = xml::root(doc);
         const auto rows = static_cast<std::size_t>(std::distance(root.begin(), root.end()));
@@ -123,12 +123,14 @@ private:
 
     // The first row the editor's rules do not cover (from the first empty COB-ID on) that the
     // composer cannot convert: compose would stop there.
-    void checkRowsBeyondTheTable(const fs::path& file, const pugi::xml_document& doc,
-                                 std::size_t checkedRows) {
+    void checkRowsBeyondTheTable(const fs::path& file, const pugi::xml_document& doc, std::size_t checkedRows,
+                                 bool readError) {
         std::size_t row = 0;
         bool readStopped = false;
         for (pugi::xml_node node = xml::root(doc).first_child(); node; node = node.next_sibling()) {
             ++row;
+            if (!readError && row <= checkedRows)
+                continue; // every attribute was there for the editor's reading
             // The editor's reading stops at the first row that lacks an attribute, which it reports.
             const bool stopsHere =
                 !readStopped &&
@@ -157,8 +159,6 @@ private:
 
     // What the composer makes of the same reading; a failure is a problem too.
     void compose(bool hasParGen, bool hasReceive, bool hasTransmit, ConfigImage* image) {
-        ConfigImage scratch;
-        ConfigImage& target = image ? *image : scratch;
         try {
             const std::vector<PdoEntry> receive =
                 hasReceive ? pdoEntriesFrom(m_receive, m_files.receivePdos) : std::vector<PdoEntry>{};
@@ -167,7 +167,11 @@ private:
             std::optional<ParGenNumbers> params;
             if (hasParGen)
                 params = parGenNumbersFrom(m_parGen);
-            target.composeFromEntries(receive, transmit, params, m_files);
+            if (image)
+                image->composeFromEntries(receive, transmit, params, m_files);
+            else if (std::optional<ComposeError> error = ConfigImage::capacityError(
+                         receive.size() + transmit.size(), params.has_value(), m_files))
+                throw *error; // the one failure composing has left once the entries are read
         } catch (const ComposeError& e) {
             m_check.problems.push_back(
                 {{}, std::nullopt, {}, std::nullopt, std::string(e.what()) + "; compose stops there"});

@@ -290,7 +290,7 @@ TEST_F(CheckCommandTest, UsageErrorsAndHelp) {
     EXPECT_EQ(run({"check", "--bogus", m_project.string()}).code, 2);
     const CliRun help = run({"check", "--help"});
     EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.out.find("Usage: strovane-cli check [--json] PROJECT_DIR"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: strovane-cli check PROJECT_DIR [--json]"), std::string::npos);
     const CliRun missing = run({"check", (m_dir / "nowhere").string()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("nowhere"), std::string::npos);

@@ -487,7 +487,8 @@ TEST_F(UpdateCommandTest, EachKindOfEndHasItsOwnExitStatus) {
         {"the updater ended with status 0", 0, "ok", none, {}},
         {"the project does not compose", 3, "compose-failed",
          [&] {
-             writeFile(m_project / "TPDOs.xml", "<TPDO><row COB-ID=\"0x2G1\" Dimension=\"4\"/></TPDO>");
+             writeFile(m_project / "TPDOs.xml",
+                       "<TPDO><row COB-ID=\"0x2G1\" Dimension=\"4\" Mnemonic=\"\"/></TPDO>");
              return std::shared_ptr<void>(nullptr, [&](void*) { fs::remove(m_project / "TPDOs.xml"); });
          }},
         {"the firmware file is missing", 4, "firmware-missing",
