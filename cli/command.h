@@ -3,6 +3,7 @@
 #include "cli/options.h"
 #include "platform/path_text.h"
 #include "platform/system.h"
+#include "project/check_report.h"
 #include "project/quoted.h"
 
 #include <filesystem>
@@ -40,6 +41,19 @@ inline bool writeBytes(std::ostream& out, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     return static_cast<bool>(out);
+}
+
+// A project the check refuses: its problems, one line each. Returns kExitFailure.
+inline int refused(std::ostream& err, const project::ProjectRefused& e) {
+    for (const project::CheckItem& problem : e.problems())
+        err << project::oneLine(problem.message) << "\n";
+    return kExitFailure;
+}
+
+// The check's warnings, one line each; they never stop a command.
+inline void printWarnings(std::ostream& err, const project::ProjectCheck& check) {
+    for (const project::CheckItem& warning : check.warnings)
+        err << "warning: " << project::oneLine(warning.message) << "\n";
 }
 
 // Why `dir` cannot serve as a project folder ("<dir>: <reason>"), or nullopt when it can: it is

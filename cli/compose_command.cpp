@@ -25,10 +25,14 @@ constexpr CommandSyntax kSyntax{
     .program = "strovane-cli compose",
     .options = kOptions,
     .positionals = kPositionals,
-    .description = "Composes the configuration image from PROJECT_DIR's ParGen.xml, RPDOs.xml and TPDOs.xml\n"
-                   "exactly as Update Device does, and writes it to PROJECT_DIR/bin/bank.bin.\n",
-    .epilogue = "Exit status: 0 written, 1 a document or the output could not be used (the reason is on\n"
-                "standard error and no older image is touched), 2 a bad command line.\n",
+    .description =
+        "Composes the configuration image from PROJECT_DIR's ParGen.xml, RPDOs.xml and TPDOs.xml\n"
+        "exactly as Update Device does, and writes it to PROJECT_DIR/bin/bank.bin (making bin/ when\n"
+        "it is missing). The documents are checked first as \"strovane-cli check\" does: a project\n"
+        "with a problem is refused, one line per problem on standard error, and nothing is written.\n"
+        "Warnings go to standard error and do not stop it.\n",
+    .epilogue = "Exit status: 0 written, 1 the project was refused or the output could not be used (the\n"
+                "reason is on standard error and no older image is touched), 2 a bad command line.\n",
 };
 
 } // namespace
@@ -47,10 +51,10 @@ int runCompose(const std::vector<std::string>& args, std::ostream& out, std::ost
     try {
         project::ConfigImage image;
         if (!output) {
-            image.composeAndSaveBankBin(project::ProjectFiles::inFolder(dir), dir);
+            printWarnings(err, image.composeAndSaveBankBin(project::ProjectFiles::inFolder(dir), dir));
             return kExitOk;
         }
-        image.composeFromDocuments(project::ProjectFiles::inFolder(dir));
+        printWarnings(err, image.composeFromDocuments(project::ProjectFiles::inFolder(dir)));
         if (*output == "-") {
             const auto bytes = image.bytes();
             if (!writeBytes(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
@@ -60,8 +64,10 @@ int runCompose(const std::vector<std::string>& args, std::ostream& out, std::ost
         } else {
             image.saveTo(platform::pathFromUtf8(*output));
         }
+    } catch (const project::ProjectRefused& e) {
+        return refused(err, e);
     } catch (const std::exception& e) {
-        // ComposeError, xml::LoadError or the write's std::system_error: the window's message.
+        // The write's std::system_error: the window's message.
         return failure(err, e.what());
     }
     return kExitOk;

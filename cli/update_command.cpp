@@ -49,7 +49,9 @@ constexpr CommandSyntax kSyntax{
     .positionals = kPositionals,
     .description =
         "Updates a GW40518 in its boot mode, as the update dialog does:\n"
-        "  1. composes PROJECT_DIR/bin/bank.bin exactly as Update Device does;\n"
+        "  1. checks the project as \"strovane-cli check\" does and composes PROJECT_DIR/bin/bank.bin\n"
+        "     exactly as Update Device does; a project with a problem is refused (one line each on\n"
+        "     standard error), warnings are printed the same way and the update goes on;\n"
         "  2. opens the port as Connect does, then releases it for the updater;\n"
         "  3. runs the updater Ser_40518_Update from the workspace with the dialog's command line and\n"
         "     waits for it, at most 150 s.\n",
@@ -170,8 +172,9 @@ std::string absoluteFolder(const std::string& folder) {
         fs::absolute(platform::pathFromUtf8(folder), ec).lexically_normal()));
 }
 
-// Step 1, as Update Device: nothing is written when the documents do not compose.
-bool compose(Report& r) {
+// Step 1, as Update Device: the project is checked, and nothing is written when it is refused.
+// Each problem and warning goes to `err` as a line of its own.
+bool compose(Report& r, std::ostream& err) {
     if (std::optional<std::string> problem = folderProblem(platform::pathFromUtf8(r.projectDir))) {
         r.message = std::move(*problem);
         return false;
@@ -179,8 +182,16 @@ bool compose(Report& r) {
     try {
         project::ConfigImage image;
         const fs::path projectDir = platform::pathFromUtf8(r.projectDir);
-        image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir);
+        printWarnings(err,
+                      image.composeAndSaveBankBin(project::ProjectFiles::inFolder(projectDir), projectDir));
         r.image = update::imageFingerprint(image.bytes());
+    } catch (const project::ProjectRefused& e) {
+        // check's lines, one per problem: the last is the failure line every update ends with.
+        const std::vector<project::CheckItem>& problems = e.problems();
+        for (std::size_t i = 0; i + 1 < problems.size(); ++i)
+            err << project::oneLine(problems[i].message) << "\n";
+        r.message = problems.empty() ? std::string(e.what()) : problems.back().message;
+        return false;
     } catch (const std::exception& e) {
         r.message = e.what();
         return false;
@@ -313,7 +324,7 @@ int runUpdateWith(const UpdateEnvironment& env, const std::vector<std::string>& 
     if (locked != update::UpdateLock::Result::Held) {
         r.status = locked == update::UpdateLock::Result::Busy ? UpdateStatus::PortBusy : UpdateStatus::Failed;
         r.message = lock.message();
-    } else if (!compose(r)) {
+    } else if (!compose(r, err)) {
         r.status = UpdateStatus::ProjectRefused;
     } else if (!firmwareFilePresent(req.options, masterDir, r)) {
         r.status = UpdateStatus::FirmwareMissing;

@@ -1,9 +1,11 @@
 #include "project/config_image.h"
 
+#include "platform/durable_file.h"
 #include "platform/path_text.h"
 #include "project/atomic_file.h"
 #include "project/par_gen.h"
 #include "project/pdo_document.h"
+#include "project/project_check.h"
 
 #include <string>
 #include <string_view>
@@ -21,6 +23,17 @@ std::filesystem::path bankBinPath(const std::filesystem::path& projectDir) {
 
 ConfigImage::ConfigImage() : m_buffer(std::make_unique<std::array<std::uint8_t, kBufferSize>>()) {}
 
+std::optional<ComposeError> ConfigImage::capacityError(std::size_t entries, bool withParameters,
+                                                       const ProjectFiles& files) {
+    const std::size_t room = (kBufferSize - kHeaderSize - (withParameters ? kParameterSize : 0)) / kEntrySize;
+    if (entries <= room)
+        return std::nullopt;
+    return ComposeError(platform::utf8FromPath(files.receivePdos.filename()) + " and " +
+                        platform::utf8FromPath(files.transmitPdos.filename()) + " hold " +
+                        std::to_string(entries) + " PDO entries; the configuration image has room for " +
+                        std::to_string(room));
+}
+
 void ConfigImage::put8(std::size_t& p, std::int32_t value) {
     (*m_buffer)[p++] = static_cast<std::uint8_t>(value & 0xFF);
 }
@@ -35,16 +48,16 @@ void ConfigImage::put32(std::size_t at, std::uint32_t value) {
         (*m_buffer)[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void ConfigImage::composeFromDocuments(const ProjectFiles& files) {
+ProjectCheck ConfigImage::composeFromDocuments(const ProjectFiles& files) {
+    // Empty until the check passes: a refused project leaves nothing to save.
     m_length = static_cast<std::int32_t>(kHeaderSize);
     put32(0, kHeaderSize);
-
-    // Everything is read before the buffer is touched, so a bad document stops the
-    // composition with the image's valid part unchanged.
-    const std::vector<PdoEntry> receive = readPdoEntries(files.receivePdos);
-    const std::vector<PdoEntry> transmit = readPdoEntries(files.transmitPdos);
-    const std::optional<ParGenNumbers> params = readParGenNumbers(files.parGen);
-    composeFromEntries(receive, transmit, params, files);
+    ProjectCheck check = checkProject(files, this);
+    if (!check.passed()) {
+        m_length = static_cast<std::int32_t>(kHeaderSize);
+        throw ProjectRefused(std::move(check.problems));
+    }
+    return check;
 }
 
 void ConfigImage::composeFromEntries(const std::vector<PdoEntry>& receive,
@@ -52,13 +65,9 @@ void ConfigImage::composeFromEntries(const std::vector<PdoEntry>& receive,
                                      const std::optional<ParGenNumbers>& params, const ProjectFiles& files) {
     m_length = static_cast<std::int32_t>(kHeaderSize);
     put32(0, kHeaderSize);
-    const std::size_t entries = receive.size() + transmit.size();
-    const std::size_t room = (kBufferSize - kHeaderSize - (params ? kParameterSize : 0)) / kEntrySize;
-    if (entries > room)
-        throw ComposeError(platform::utf8FromPath(files.receivePdos.filename()) + " and " +
-                           platform::utf8FromPath(files.transmitPdos.filename()) + " hold " +
-                           std::to_string(entries) + " PDO entries; the configuration image has room for " +
-                           std::to_string(room));
+    if (std::optional<ComposeError> error =
+            capacityError(receive.size() + transmit.size(), params.has_value(), files))
+        throw *error;
 
     std::size_t p = kHeaderSize;
     for (const PdoEntry& e : receive) {
@@ -89,12 +98,22 @@ void ConfigImage::composeFromEntries(const std::vector<PdoEntry>& receive,
 }
 
 void ConfigImage::saveBankBin(const std::filesystem::path& projectDir) const {
+    const std::filesystem::path bin = bankBinPath(projectDir).parent_path();
+    // A project folder copied without its empty bin/ (version control keeps no empty folders).
+    // Only bin/ itself is made: a missing project folder stays an error of the save.
+    std::error_code ec;
+    if (std::filesystem::is_directory(projectDir, ec) && std::filesystem::create_directory(bin, ec)) {
+        std::error_code flushError;
+        platform::flushFolder(projectDir, flushError);
+    }
     saveTo(bankBinPath(projectDir));
 }
 
-void ConfigImage::composeAndSaveBankBin(const ProjectFiles& files, const std::filesystem::path& projectDir) {
-    composeFromDocuments(files);
+ProjectCheck ConfigImage::composeAndSaveBankBin(const ProjectFiles& files,
+                                                const std::filesystem::path& projectDir) {
+    ProjectCheck check = composeFromDocuments(files);
     saveBankBin(projectDir);
+    return check;
 }
 
 void ConfigImage::saveTo(const std::filesystem::path& file) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "project/check_report.h"
 #include "project/compose_error.h"
+#include "project/document_names.h"
 #include "project/par_gen.h"
 #include "project/pdo_document.h"
 
@@ -13,11 +15,6 @@
 #include <vector>
 
 namespace strovane::project {
-
-// The three documents' file names in a project folder.
-inline constexpr const char* kParGenFileName = "ParGen.xml";
-inline constexpr const char* kReceivePdoFileName = "RPDOs.xml";
-inline constexpr const char* kTransmitPdoFileName = "TPDOs.xml";
 
 // The three documents a composition reads.
 struct ProjectFiles {
@@ -48,23 +45,30 @@ public:
 
     ConfigImage();
 
-    // Composes the image from the documents; a missing document leaves its part empty (no
-    // parameter block without ParGen.xml). Throws ComposeError for a bad PDO row or an image too
-    // large for the buffer, xml::LoadError for a document that cannot be loaded.
-    void composeFromDocuments(const ProjectFiles& files);
+    // Why `entries` PDO entries do not fit in the buffer beside the header and, when
+    // `withParameters`, the parameter block; nullopt when they fit. `files` names the tables.
+    static std::optional<ComposeError> capacityError(std::size_t entries, bool withParameters,
+                                                     const ProjectFiles& files);
+
+    // Checks the documents as `strovane-cli check` does and composes the image from the same
+    // reading; a missing document leaves its part empty (no parameter block without ParGen.xml).
+    // Returns the check, whose warnings the caller shows. Throws ProjectRefused, with the image
+    // empty, when the check finds a problem.
+    ProjectCheck composeFromDocuments(const ProjectFiles& files);
 
     // Composes the image from entries and parameters already read; `files` names the documents
     // in messages. Throws ComposeError when the entries do not fit in the buffer.
     void composeFromEntries(const std::vector<PdoEntry>& receive, const std::vector<PdoEntry>& transmit,
                             const std::optional<ParGenNumbers>& params, const ProjectFiles& files);
 
-    // Writes the first length bytes to bin/bank.bin in `projectDir`, replacing it whole.
-    // Throws std::system_error naming the path when it cannot be written.
+    // Writes the first length bytes to bin/bank.bin in `projectDir`, replacing it whole, and makes
+    // bin/ when the folder lacks it. Throws std::system_error naming the path when it cannot be
+    // written.
     void saveBankBin(const std::filesystem::path& projectDir) const;
 
     // What Update Device does before the update dialog opens: composeFromDocuments, then
-    // saveBankBin into `projectDir`. Throws like them; nothing is written when composing fails.
-    void composeAndSaveBankBin(const ProjectFiles& files, const std::filesystem::path& projectDir);
+    // saveBankBin into `projectDir`. Throws like them; nothing is written when the check fails.
+    ProjectCheck composeAndSaveBankBin(const ProjectFiles& files, const std::filesystem::path& projectDir);
 
     // Writes the image to any file, replacing it whole; throws like saveBankBin.
     void saveTo(const std::filesystem::path& file) const;

@@ -15,6 +15,18 @@ inline constexpr const char* kDelayRangeMessage = "Error CANopen!! Delay must be
 inline constexpr const char* kSdoTimeoutRangeMessage =
     "Error CANopen!! SDO Timeout must be between 0 and 50000";
 
+// One failing check: the element it is about and its message.
+struct ParGenProblem {
+    std::string key; // "CANopen_ID", "Serial_Par", ...
+    std::string message;
+};
+
+// The failing range checks with their elements; parGenRangeMessages' messages.
+std::vector<ParGenProblem> parGenRangeProblems(const ParGenValues& values);
+
+// The list indexes that select no item with their elements; parGenListProblems' lines.
+std::vector<ParGenProblem> parGenListIndexProblems(const ParGenValues& values);
+
 // Every failing range check, in the order ID, delay, SDO timeout. Text that is not integer text
 // counts as -1 and fails. The dialog shows only the first; the command line reports them all.
 std::vector<std::string> parGenRangeMessages(const ParGenValues& values);

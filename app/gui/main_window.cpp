@@ -3,6 +3,7 @@
 #include "editors/gui/document_dialog.h"
 #include "platform/path_text.h"
 #include "project/save_target.h"
+#include "update/gui/update_dialog.h"
 #include "update/update_lock.h"
 #include "widgets/gui/click_label.h"
 #include "widgets/gui/form_controls.h"
@@ -206,17 +207,25 @@ void MainWindow::updateDevice() {
         m_messages.error(QString::fromStdString(lock.message()));
         return;
     }
+    project::ProjectCheck check;
     try {
-        m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile()),
-                                       platform::pathFromUtf8(m_workspace.receivePdoFile()),
-                                       platform::pathFromUtf8(m_workspace.transmitPdoFile())},
-                                      platform::pathFromUtf8(m_workspace.projectDir()));
+        check = m_image.composeAndSaveBankBin({platform::pathFromUtf8(m_workspace.parGenFile()),
+                                               platform::pathFromUtf8(m_workspace.receivePdoFile()),
+                                               platform::pathFromUtf8(m_workspace.transmitPdoFile())},
+                                              platform::pathFromUtf8(m_workspace.projectDir()));
     } catch (const std::exception& e) {
         // Nothing stale reaches the device: bank.bin is kept whole and the update dialog stays closed.
+        // A refused project's problems are the lines of one box, as check lists them.
         m_messages.error(QString::fromUtf8(e.what()));
         return;
     }
     lock.release();
+    if (auto* dialog = qobject_cast<update::UpdateDialog*>(m_dialogs.updateDevice)) {
+        QStringList warnings;
+        for (const project::CheckItem& w : check.warnings)
+            warnings << QString::fromStdString(w.message);
+        dialog->setCheckWarnings(warnings);
+    }
     if (m_dialogs.updateDevice)
         m_dialogs.updateDevice->exec();
 }

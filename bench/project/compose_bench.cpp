@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <pugixml.hpp>
 #include <random>
 #include <string>
@@ -85,11 +86,14 @@ void BM_Floor_ReadThreeWriteOne(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor_ReadThreeWriteOne);
 
+// The composer alone (16,000 rows is far past what the check lets through).
 void BM_Compose_16000Rows(benchmark::State& state) {
     BenchProject project(16000, false);
+    const ProjectFiles files = ProjectFiles::inFolder(project.dir);
     ConfigImage image;
     for (auto _ : state) {
-        image.composeFromDocuments(ProjectFiles::inFolder(project.dir));
+        image.composeFromEntries(readPdoEntries(files.receivePdos), readPdoEntries(files.transmitPdos),
+                                 std::nullopt, files);
         benchmark::DoNotOptimize(image.buffer().data());
     }
     state.counters["bytes"] = image.length();

@@ -3,6 +3,7 @@
 #include "editors/gui/dialog_button.h"
 #include "editors/gui/pdo_grid.h"
 #include "platform/path_text.h"
+#include "project/cob_id_rules.h"
 #include "widgets/gui/color_panel.h"
 #include "widgets/gui/hover_button.h"
 #include "widgets/gui/message_boxes.h"
@@ -10,6 +11,8 @@
 #include "workspace/workspace.h"
 
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTableWidgetItem>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -25,6 +28,9 @@ constexpr int kButtonHeight = 23;
 constexpr int kColumns = 4;
 constexpr widgets::ColorRef kDarkText = 0x00333333; // RGB(51, 51, 51)
 const char* const kHeader[kColumns] = {"N", "COB-ID", "Dimension", "Mnemonic"};
+// A COB-ID cell with a warning; the cell's own background is kept in kUnmarkedBackgroundRole.
+const QColor kWarningBackground(255, 214, 128);
+constexpr int kUnmarkedBackgroundRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -64,6 +70,12 @@ PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace:
     // when there are unsaved edits.
     connect(m_okButton, &QAbstractButton::clicked, this, &PdoEditorDialog::save);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &PdoEditorDialog::reject);
+    // Typing, pasting, rows added or removed: the warnings follow the cells.
+    QAbstractItemModel* model = m_grid->model();
+    connect(model, &QAbstractItemModel::dataChanged, this, &PdoEditorDialog::markCobIdWarnings);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &PdoEditorDialog::markCobIdWarnings);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &PdoEditorDialog::markCobIdWarnings);
+    connect(model, &QAbstractItemModel::modelReset, this, &PdoEditorDialog::markCobIdWarnings);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -80,6 +92,11 @@ PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace:
     setMinimumSize(kClientWidth, kClientHeight);
 }
 
+PdoEditorDialog::~PdoEditorDialog() {
+    // The grid outlives this part of the dialog and resets its model as it goes.
+    disconnect(m_grid->model(), nullptr, this, nullptr);
+}
+
 void PdoEditorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
@@ -94,6 +111,10 @@ const std::string& PdoEditorDialog::documentPath() const {
 }
 
 void PdoEditorDialog::loadTable() {
+    m_surroundings = project::readCobIdSurroundings({platform::pathFromUtf8(m_workspace.parGenFile()),
+                                                     platform::pathFromUtf8(m_workspace.receivePdoFile()),
+                                                     platform::pathFromUtf8(m_workspace.transmitPdoFile())},
+                                                    m_layout.kind);
     const std::filesystem::path path = platform::pathFromUtf8(documentPath());
     beginReading(path);
     const project::PdoTableRead read = project::readPdoTableForEditor(path);
@@ -111,6 +132,7 @@ void PdoEditorDialog::loadTable() {
     }
     m_readRows = read.rows;
     m_grid->finishLoading();
+    markCobIdWarnings();
     m_okButton->setFocus();
     if (read.error) {
         readingFailed(*read.error);
@@ -124,6 +146,50 @@ std::vector<project::PdoRow> PdoEditorDialog::gridRows() const {
         rows.push_back({m_grid->cellText(1, r).toStdString(), m_grid->cellText(2, r).toStdString(),
                         m_grid->cellText(3, r).toStdString()});
     return rows;
+}
+
+void PdoEditorDialog::markCobIdWarnings() {
+    if (m_marking)
+        return;
+    m_marking = true;
+    // Roles only: no one listening for edits (undo among them) hears of the marking.
+    const QSignalBlocker quiet(m_grid);
+    const bool receive = m_layout.kind == project::PdoTableKind::Receive;
+    const std::vector<project::PdoRow> rows = gridRows();
+    const std::vector<project::CobIdWarning> warnings =
+        receive ? project::cobIdWarnings(rows, m_surroundings.otherTable, m_surroundings.nodeId)
+                : project::cobIdWarnings(m_surroundings.otherTable, rows, m_surroundings.nodeId);
+    const char* ownFile = receive ? project::kReceivePdoFileName : project::kTransmitPdoFileName;
+    std::vector<QStringList> texts(rows.size());
+    for (const project::CobIdWarning& w : warnings) {
+        std::size_t row = 0;
+        if (w.file == ownFile)
+            row = w.row;
+        else if (w.kind == project::CobIdRuleKind::BothTables && w.otherFile == ownFile)
+            row = w.otherRow; // told on the receive row; this end of the clash is marked too
+        if (row >= 1 && row <= texts.size())
+            texts[row - 1] << QString::fromStdString(w.message);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        QTableWidgetItem* cell = m_grid->item(static_cast<int>(i), 0); // the COB-ID column
+        if (!cell)
+            continue;
+        const QString text = texts[i].join(QLatin1Char('\n'));
+        const bool marked = cell->data(kUnmarkedBackgroundRole).isValid();
+        if (!text.isEmpty()) {
+            if (!marked)
+                cell->setData(kUnmarkedBackgroundRole, cell->background());
+            cell->setBackground(kWarningBackground);
+        } else if (marked) {
+            cell->setBackground(cell->data(kUnmarkedBackgroundRole).value<QBrush>());
+            cell->setData(kUnmarkedBackgroundRole, QVariant());
+        }
+        if (cell->data(Qt::ToolTipRole).toString() != text) {
+            cell->setData(Qt::ToolTipRole, text.isEmpty() ? QVariant() : QVariant(text));
+            cell->setData(Qt::AccessibleDescriptionRole, text.isEmpty() ? QVariant() : QVariant(text));
+        }
+    }
+    m_marking = false;
 }
 
 void PdoEditorDialog::showMessage(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "editors/gui/document_dialog.h"
 #include "project/pdo_checks.h"
+#include "project/project_check.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     // The table differs from the one read: trailing empty rows aside, a cell still being edited
     // taken in.
     bool hasUnsavedEdits() override;
+    ~PdoEditorDialog() override;
 
     // Every data row of the grid as it stands, empty ones included.
     std::vector<project::PdoRow> gridRows() const;
@@ -59,6 +61,9 @@ protected:
 private:
     // Builds the grid and loads the document.
     void loadTable();
+    // Marks each COB-ID cell that a COB-ID warning is about: its background, its tooltip and
+    // accessible description hold the warnings' text. Run whenever the cells change.
+    void markCobIdWarnings();
     // A message in the editor's kind of box: an error box (receive) or a plain one (transmit).
     void showMessage(const QString& text);
     // Runs the table rules and shows the editor's messages, then selects the empty COB-ID cell of a
@@ -76,7 +81,10 @@ private:
     std::vector<project::PdoRow> m_readRows;
 
     PdoGrid* m_grid;
-    QWidget* m_buttonBar; // along the bottom, holding OK and Cancel
+    // The other table and the node ID, read at every opening for the COB-ID warnings.
+    project::CobIdSurroundings m_surroundings;
+    bool m_marking = false; // set while markCobIdWarnings changes the cells' roles
+    QWidget* m_buttonBar;   // along the bottom, holding OK and Cancel
     QAbstractButton* m_okButton;
     QAbstractButton* m_cancelButton;
 };

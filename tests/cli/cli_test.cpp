@@ -91,17 +91,24 @@ TEST_F(CliTest, BadInputFailsWithTheWindowsMessageAndKeepsTheOldImage) {
         const char* name;
         const char* file; // document to replace, or nullptr
         const char* contents;
-        std::string message; // the whole of stderr, less the line end
+        std::string message; // the whole of stderr, less the last line end
     };
     const std::string parGenPath = (m_project / "ParGen.xml").string();
     const Case cases[] = {
+        // check's lines, one per problem.
         {"missing Dimension", "RPDOs.xml",
-         "<RPDO><row COB-ID=\"1\" Dimension=\"1\"/><row COB-ID=\"2\" Dimension=\"1\"/><row "
-         "COB-ID=\"3\"/></RPDO>",
-         "RPDOs.xml, row 3: attribute \"Dimension\" is missing"},
+         "<RPDO><row COB-ID=\"0x181\" Dimension=\"1\" Mnemonic=\"\"/><row COB-ID=\"0x182\" Dimension=\"1\" "
+         "Mnemonic=\"\"/><row COB-ID=\"0x183\" Mnemonic=\"\"/></RPDO>",
+         "RPDOs.xml, row 3: attribute \"Dimension\" is missing\n"
+         "RPDOs.xml, row 3: The Dimension must be between 1 and 8"},
         {"COB-ID not a number", "TPDOs.xml",
-         "<TPDO><row COB-ID=\"1\" Dimension=\"1\"/><row COB-ID=\"0x\" Dimension=\"1\"/></TPDO>",
-         "TPDOs.xml, row 2: COB-ID \"0x\" is not a number"},
+         "<TPDO><row COB-ID=\"0x181\" Dimension=\"1\" Mnemonic=\"\"/><row COB-ID=\"0x\" Dimension=\"1\" "
+         "Mnemonic=\"\"/></TPDO>",
+         "TPDOs.xml, row 2: Cob-id must be between 0x001 and 0x7FF"},
+        {"node ID 0 and Delay 300", "ParGen.xml",
+         "<Par_Gen><CANopen_ID>0</CANopen_ID><CANopen_Delay>300</CANopen_Delay></Par_Gen>",
+         "ParGen.xml: Error CANopen!! ID Device must be between 1 and 127\n"
+         "ParGen.xml: Error CANopen!! Delay must be between 0 and 255"},
         {"malformed ParGen.xml", "ParGen.xml", "<Par_Gen>\n<CANopen_ID>1</CANopen_Baud>",
          parGenPath + ": the end tag </CANopen_Baud> does not match <CANopen_ID> at line 2, column 14"},
     };
@@ -132,9 +139,10 @@ TEST_F(CliTest, UnwritableImageFailsWithThePathAndTheSystemError) {
                     fs::perm_options::add); // Windows removes no read-only file
     fs::remove(bank());
     fs::remove(m_project / "bin");
+    // A project folder without bin/, as version control gives it back: bin/ is made.
     r = run({"compose", m_project.string()});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, bank().string() + ": No such file or directory\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readFile(bank()), kWorkedExample);
 
     r = run({"compose", (m_dir / "missing").string()});
     EXPECT_EQ(r.code, 1);
@@ -291,11 +299,11 @@ TEST_F(CliTest, DumpRejectsInconsistentImages) {
 
 TEST_F(CliTest, ErrorsAreOneLineWithQuotedTextEscapedAndCut) {
     const std::string longValue = "&#10;&#13;&#9;" + std::string(300, 'x');
-    write("RPDOs.xml", "<RPDO><row COB-ID=\"" + longValue + "\" Dimension=\"1\"/></RPDO>");
+    // The text is not echoed: check names the row and the rule, on one line.
+    write("RPDOs.xml", "<RPDO><row COB-ID=\"" + longValue + "\" Dimension=\"1\" Mnemonic=\"\"/></RPDO>");
     const CliRun r = run({"compose", m_project.string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err,
-              "RPDOs.xml, row 1: COB-ID \"\\n\\r\\t" + std::string(57, 'x') + "...\" is not a number\n");
+    EXPECT_EQ(r.err, "RPDOs.xml, row 1: The COB-ID must be between 0x000 and 0x7FF\n");
 
     const CliRun folder = run({"compose", (m_dir / "two\nlines\x07").string()});
     EXPECT_EQ(folder.code, 1);

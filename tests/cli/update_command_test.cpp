@@ -300,6 +300,55 @@ TEST_F(UpdateCommandTest, AProjectThatDoesNotComposeTouchesNeitherImageNorPortNo
     EXPECT_EQ(missing.err, m_project.string() + ": No such file or directory\n");
 }
 
+TEST_F(UpdateCommandTest, WhatCheckRefusesIsNeitherComposedNorStarted) {
+    std::string rows;
+    for (int i = 0; i < 256; ++i)
+        rows += "<row COB-ID=\"" + std::to_string(0x300 + i) + "\" Dimension=\"1\" Mnemonic=\"\"/>";
+    struct Case {
+        const char* file;
+        std::string contents;
+        const char* firstLine;
+    } const cases[] = {
+        {"RPDOs.xml", "<RPDO><row COB-ID=\"70000\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>",
+         "RPDOs.xml, row 1: The COB-ID must be between 0x000 and 0x7FF"},
+        {"RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"300\" Mnemonic=\"\"/></RPDO>",
+         "RPDOs.xml, row 1: The Dimension must be between 1 and 8"},
+        {"ParGen.xml", "<Par_Gen><CANopen_Delay>300</CANopen_Delay></Par_Gen>",
+         "ParGen.xml: Error CANopen!! Delay must be between 0 and 255"},
+        {"ParGen.xml", "<Par_Gen><CANopen_SDO_TO>-5</CANopen_SDO_TO></Par_Gen>",
+         "ParGen.xml: Error CANopen!! SDO Timeout must be between 0 and 50000"},
+        {"ParGen.xml", "<Par_Gen><CANopen_ID>0</CANopen_ID></Par_Gen>",
+         "ParGen.xml: Error CANopen!! ID Device must be between 1 and 127"},
+        {"ParGen.xml", "<Par_Gen><CANopen_Baud>9</CANopen_Baud></Par_Gen>",
+         "ParGen.xml: CANopen_Baud: list index 9 is outside 0 to 7 (\"20K\" to \"1000K\")"},
+        {"TPDOs.xml", "<TPDO>" + rows + "</TPDO>",
+         "TPDOs.xml holds 256 rows, more than the 255 that the image's one-byte count of them can hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        for (const char* name : {"ParGen.xml", "TPDOs.xml"})
+            fs::remove(m_project / name);
+        writeFile(m_project / "RPDOs.xml", kReceivePdos);
+        writeFile(m_project / "bin" / "bank.bin", "old image");
+        writeFile(m_project / c.file, c.contents);
+        const UpdateRun r = update({});
+        EXPECT_NE(r.code, 0);
+        EXPECT_EQ(r.err.rfind(std::string(c.firstLine) + "\n", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find("Com Port"), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(m_project / "bin" / "bank.bin"), "old image");
+        EXPECT_FALSE(updaterStarted());
+    }
+}
+
+TEST_F(UpdateCommandTest, WarningsAreToldAndTheUpdateGoesOn) {
+    writeFile(m_project / "TPDOs.xml", "<TPDO><row COB-ID=\"0x181\" Dimension=\"4\" Mnemonic=\"\"/></TPDO>");
+    const UpdateRun r = update({});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "warning: RPDOs.xml, row 1: COB-ID 0x181 is also TPDOs.xml row 1's; the gateway would "
+                     "receive its own transmission\n");
+    EXPECT_TRUE(updaterStarted());
+}
+
 TEST_F(UpdateCommandTest, JsonIsOneObjectWithTheResult) {
     updaterRuns(0, 0);
     const UpdateRun r = update({"--json", "--no-project"});
@@ -442,7 +491,8 @@ TEST_F(UpdateCommandTest, EachKindOfEndHasItsOwnExitStatus) {
         {"the updater ended with status 0", 0, "ok", none, {}},
         {"the project does not compose", 3, "compose-failed",
          [&] {
-             writeFile(m_project / "TPDOs.xml", "<TPDO><row COB-ID=\"0x2G1\" Dimension=\"4\"/></TPDO>");
+             writeFile(m_project / "TPDOs.xml",
+                       "<TPDO><row COB-ID=\"0x2G1\" Dimension=\"4\" Mnemonic=\"\"/></TPDO>");
              return std::shared_ptr<void>(nullptr, [&](void*) { fs::remove(m_project / "TPDOs.xml"); });
          }},
         {"the firmware file is missing", 4, "firmware-missing",

@@ -895,6 +895,39 @@ def scenario_update_outcome(d, exe, workdir):
         os.close(master)
         os.close(slave)
 
+def scenario_update_refused(d, exe, workdir):
+    """Update Device on a hand-edited project that the editors would refuse: an error box says why
+    in check's words, bank.bin stays as it was and neither the update dialog nor the updater starts."""
+    folder = last_project(workdir, "Line5", {
+        "RPDOs.xml": pdo_xml("RPDO", [("0x900", "8", "edited by hand")]),
+        "TPDOs.xml": pdo_xml("TPDO", TRANSMIT_ROWS),
+    })
+    os.makedirs(os.path.join(folder, "bin"))
+    bank = os.path.join(folder, "bin", "bank.bin")
+    with open(bank, "w") as f:
+        f.write("older image")
+    os.makedirs(os.path.join(workdir, "MASTER"))
+    open(os.path.join(workdir, "MASTER", "sim40518.sim"), "w").close()
+    started = os.path.join(workdir, "updater.started")
+    updater = os.path.join(workdir, "Ser_40518_Update")
+    with open(updater, "w") as f:
+        f.write('#!/bin/sh\ntouch "%s"\n' % started)
+    os.chmod(updater, 0o755)
+
+    app = start(d, exe, workdir)
+    main = titled("Line5")
+    app.wait_window(main)
+    app.click(main, *MAIN_BUTTONS["update"])
+    expect_error_box(d, app, "RPDOs.xml, row 1: The COB-ID must be between 0x000 and 0x7FF", main)
+    app.expect_shown([main])
+    expect_file(bank, "older image")
+    if os.path.exists(started):
+        raise ScenarioError("the updater was started for a refused project")
+    app.click(main, *MAIN_BUTTONS["close"])
+    if app.wait_exit() != 0:
+        raise ScenarioError("the program ended with status %s" % app.proc.returncode)
+
+
 def windows_path(path):
     """How a Windows program under Wine names a path of this machine (drive Z: is its root)."""
     return "Z:" + path.replace("/", "\\")
@@ -958,6 +991,7 @@ SCENARIOS = {
     "broken_file": scenario_broken_file,
     "bank_bin_fifo": scenario_bank_bin_fifo,
     "update_outcome": scenario_update_outcome,
+    "update_refused": scenario_update_refused,
     "update_wine": scenario_update_wine,  # with --runner and --updater
 }
 

@@ -1,8 +1,9 @@
 // strovane-cli check on three documents: it answers 0 or 1 and never throws, and when it finds
-// no problem, compose succeeds on the same documents.
+// no problem, compose succeeds on the same documents, and only then.
 #include "cli/check_command.h"
 #include "fuzz_support.h"
 #include "project/config_image.h"
+#include "project/project_check.h"
 #include "project/xml.h"
 
 #include <sstream>
@@ -29,11 +30,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_ASSERT(err.str().empty());
     FUZZ_ASSERT(out.str().find('\r') == std::string::npos); // one line per problem
     const std::string report = out.str();
-    FUZZ_ASSERT((code == 0) ==
-                (report.size() >= 18 && report.compare(report.size() - 18, 18, "no problems found\n") == 0));
+    const std::size_t lastLine = report.rfind('\n', report.size() >= 2 ? report.size() - 2 : 0);
+    const std::string summary = report.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    FUZZ_ASSERT((code == 0) == (summary.rfind("no problems found", 0) == 0));
+    // compose succeeds exactly when check finds no problem.
+    ConfigImage image;
     if (code == 0) {
-        ConfigImage image;
         image.composeFromDocuments(files); // must not throw
+    } else {
+        bool refused = false;
+        try {
+            image.composeFromDocuments(files);
+        } catch (const ProjectRefused&) {
+            refused = true;
+        }
+        FUZZ_ASSERT(refused);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "project/config_image.h"
 #include "project/par_gen.h"
 #include "project/pdo_document.h"
+#include "project/project_check.h"
 #include "project/xml.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
@@ -52,7 +53,15 @@ class ConfigImageTest : public ::testing::Test {
 protected:
     ConfigImageTest() { fs::create_directory(m_dir / "bin"); }
     void write(const std::string& name, const std::string& bytes) { writeFile(m_dir / name, bytes); }
+    // The composer alone on what the documents hold, narrowing included: the image's layout.
     Bytes compose() {
+        const ProjectFiles files = ProjectFiles::inFolder(m_dir.path());
+        m_image.composeFromEntries(readPdoEntries(files.receivePdos), readPdoEntries(files.transmitPdos),
+                                   readParGenNumbers(files.parGen), files);
+        return {m_image.bytes().begin(), m_image.bytes().end()};
+    }
+    // Update Device's composition: the project check first, then the composer on the same reading.
+    Bytes composeChecked() {
         m_image.composeFromDocuments(ProjectFiles::inFolder(m_dir.path()));
         return {m_image.bytes().begin(), m_image.bytes().end()};
     }
@@ -140,6 +149,11 @@ TEST_F(ConfigImageTest, GoldenImages) {
         if (!c.parGen) {
             EXPECT_EQ(m_image.length(), m_image.buffer()[8] | m_image.buffer()[9] << 8);
         }
+        // What the check lets through composes to the same bytes; the rest is refused.
+        if (checkProject(ProjectFiles::inFolder(m_dir.path())).passed())
+            EXPECT_EQ(composeChecked(), hex(c.expected));
+        else
+            EXPECT_THROW(composeChecked(), ProjectRefused);
     }
 }
 
@@ -147,11 +161,12 @@ TEST_F(ConfigImageTest, DocumentsAsTheEditorsWriteThemComposeTheWorkedExample) {
     writeParGen(m_dir / "ParGen.xml", ParGenValues{});
     writePdoTable(m_dir / "RPDOs.xml", kReceiveRoot, {{"0x181", "8", "speed"}, {"386", "2", ""}});
     writePdoTable(m_dir / "TPDOs.xml", kTransmitRoot, {{"0x201", "4", ""}});
-    const Bytes first = compose();
+    const Bytes first = composeChecked();
     EXPECT_EQ(first,
               hex("0C 00 00 00 12 00 00 00 15 00 00 00 81 01 08 82 01 02 01 02 04 0A 07 00 00 00 10 27 00 07 "
                   "00 02 01"));
-    EXPECT_EQ(compose(), first); // composing again changes nothing
+    EXPECT_EQ(composeChecked(), first); // composing again changes nothing
+    EXPECT_EQ(compose(), first);
 
     m_image.saveBankBin(m_dir.path());
     EXPECT_EQ(readFile(m_dir / "bin" / "bank.bin"), std::string(first.begin(), first.end()));
@@ -196,12 +211,26 @@ TEST_F(ConfigImageTest, BadRowsStopTheCompositionNamingFileRowAndAttribute) {
             fs::remove(m_dir / name);
         write(c.file, c.doc);
         try {
-            compose();
-            ADD_FAILURE() << "composed " << c.doc;
+            readPdoEntries(m_dir / c.file);
+            ADD_FAILURE() << "read " << c.doc;
         } catch (const ComposeError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
+        // The check refuses the same rows before the composer meets them, leaving an empty image.
+        EXPECT_THROW(composeChecked(), ProjectRefused);
         EXPECT_EQ(m_image.length(), 12);
+    }
+}
+
+TEST_F(ConfigImageTest, ReadErrorsQuoteTheTextEscapedAndCut) {
+    write("RPDOs.xml",
+          "<RPDO><row COB-ID=\"&#10;&#13;&#9;" + std::string(300, 'x') + "\" Dimension=\"1\"/></RPDO>");
+    try {
+        readPdoEntries(m_dir / "RPDOs.xml");
+        FAIL();
+    } catch (const ComposeError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "RPDOs.xml, row 1: COB-ID \"\\n\\r\\t" + std::string(57, 'x') + "...\" is not a number");
     }
 }
 
@@ -247,14 +276,17 @@ TEST_F(ConfigImageTest, SaveBankBinFailuresAreReportedAndKeepTheOldImage) {
     write("ParGen.xml", parGen());
     compose();
 
-    TempDir noBin;
+    // A project folder that is gone is not made again; only a missing bin/ is.
+    TempDir other;
+    const fs::path gone = other / "gone";
     try {
-        m_image.saveBankBin(noBin.path());
+        m_image.saveBankBin(gone);
         FAIL();
     } catch (const std::system_error& e) {
         EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
-        EXPECT_NE(std::string(e.what()).find(bankBinPath(noBin.path()).string()), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(bankBinPath(gone).string()), std::string::npos);
     }
+    EXPECT_FALSE(fs::exists(gone));
 
     const fs::path bank = m_dir / "bin" / "bank.bin";
     writeFile(bank, "older image");

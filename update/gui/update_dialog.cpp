@@ -148,6 +148,18 @@ UpdateDialog::UpdateDialog(widgets::MessageBoxes& messages, const workspace::Wor
     m_outcomeNotice->setAutoFillBackground(true);
     m_outcomeNotice->hide();
 
+    m_warningNotice = new QLabel(m_optionsPage);
+    m_warningNotice->setObjectName(QStringLiteral("warningNotice"));
+    m_warningNotice->setGeometry(kOutcomeNotice);
+    m_warningNotice->setWordWrap(true);
+    m_warningNotice->setMargin(3);
+    m_warningNotice->setAutoFillBackground(true);
+    QPalette warningPalette = m_warningNotice->palette();
+    warningPalette.setColor(QPalette::Window, QColor(0xff, 0xf0, 0xc0));
+    warningPalette.setColor(QPalette::WindowText, QColor(0x60, 0x40, 0x00));
+    m_warningNotice->setPalette(warningPalette);
+    m_warningNotice->hide();
+
     m_port = std::make_unique<SerialPort>();
     setUpAsUpdatePort(*m_port, std::move(serialDevices));
     // Port events reach the port on the user-interface thread; the event thread waits.
@@ -174,10 +186,30 @@ void UpdateDialog::showEvent(QShowEvent* event) {
     }
 }
 
+void UpdateDialog::setCheckWarnings(const QStringList& lines) {
+    m_checkWarnings = lines;
+    if (lines.isEmpty()) {
+        m_warningNotice->clear();
+        m_warningNotice->setToolTip({});
+        m_warningNotice->setAccessibleDescription({});
+        m_warningNotice->hide();
+        return;
+    }
+    // One line: the first warning and how many follow; every warning in the tooltip.
+    QString text = QStringLiteral("Warning: %1").arg(lines.front());
+    if (lines.size() > 1)
+        text += QStringLiteral(" (and %1 more)").arg(lines.size() - 1);
+    m_warningNotice->setText(text);
+    m_warningNotice->setToolTip(lines.join(QLatin1Char('\n')));
+    m_warningNotice->setAccessibleDescription(lines.join(QLatin1Char('\n')));
+    m_warningNotice->setVisible(!m_outcomeNotice->isVisible());
+}
+
 void UpdateDialog::startOver() {
     m_optionsPage->hide();
     m_portConnected = false;
     m_outcomeNotice->hide();
+    m_warningNotice->setVisible(!m_checkWarnings.isEmpty());
     setStepsVisible(true);
     loadPorts();
 }
@@ -341,6 +373,7 @@ void UpdateDialog::showOutcome(const WaitOutcome& outcome, std::uint32_t limitMs
     palette.setColor(QPalette::Window, ok ? QColor(0xd4, 0xf0, 0xd4) : QColor(0xf8, 0xd4, 0xd4));
     palette.setColor(QPalette::WindowText, ok ? QColor(0x10, 0x50, 0x10) : QColor(0x80, 0x10, 0x10));
     m_outcomeNotice->setPalette(palette);
+    m_warningNotice->hide();
     m_outcomeNotice->setText(ok ? QStringLiteral("Device updated at %1: the updater %2.").arg(when, how)
                                 : QStringLiteral("Update failed at %1: the updater %2.").arg(when, how));
     m_outcomeNotice->show();

@@ -6,6 +6,7 @@
 #include "update/updater_launcher.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ public:
     void executeUpdate();
     // The refresh button: reloads the list; a tested port stays open.
     void refreshPorts();
+    // The project check's warnings, shown as a line above Execute from the next opening on; none
+    // hides the line.
+    void setCheckWarnings(const QStringList& lines);
 
     // The buttons by what they do, for tests that press them as a person does.
     QAbstractButton* connectButton() const { return m_connectButton; }
@@ -74,6 +78,7 @@ public:
 
     QComboBox* portList() const { return m_portList; }
     QFrame* optionsPage() const { return m_optionsPage; }
+    QLabel* warningNotice() const { return m_warningNotice; }
     // True once a Connect has succeeded; cleared at every opening and every Connect.
     bool portConnected() const { return m_portConnected; }
 
@@ -98,6 +103,9 @@ private:
     std::unique_ptr<SerialPort> m_port;
     // How the last update ended, on the options page: seen at a glance, no click needed.
     QLabel* m_outcomeNotice;
+    // The check's warnings, in the same place until an outcome takes it.
+    QLabel* m_warningNotice;
+    QStringList m_checkWarnings;
     bool m_portConnected = false;
 
     QLabel* m_introLabel;

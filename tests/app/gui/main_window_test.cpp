@@ -6,6 +6,7 @@
 #include "support/gui/message_recorder.h"
 #include "support/gui/modal.h"
 #include "support/temp_dir.h"
+#include "update/gui/update_dialog.h"
 #include "update/update_lock.h"
 #include "widgets/gui/click_label.h"
 #include "workspace/gui/about_dialog.h"
@@ -509,10 +510,12 @@ TEST_F(MainWindowTest, UpdateDeviceStopsOnBadDocumentOrUnwritableImage) {
         << messages.boxes[0].text.toStdString();
     EXPECT_EQ(readFile(project / "bin" / "bank.bin"), "older image");
 
-    // A good document but no bin folder: the write fails, is reported, and the dialog stays closed.
+    // A good document but a file where bin/ belongs: the write fails, is reported, and the dialog
+    // stays closed.
     messages.clear();
     std::ofstream(project / "RPDOs.xml") << "<RPDO/>";
     fs::remove_all(project / "bin");
+    std::ofstream(project / "bin") << "not a folder";
     click(child<QAbstractButton>(main, "updateDeviceButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 5000));
     ASSERT_EQ(messages.boxes.size(), 1u);
@@ -520,4 +523,73 @@ TEST_F(MainWindowTest, UpdateDeviceStopsOnBadDocumentOrUnwritableImage) {
         messages.boxes[0].text.contains(QString::fromStdString((project / "bin" / "bank.bin").string())))
         << messages.boxes[0].text.toStdString();
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MainWindowTest, UpdateDeviceShowsTheWarningsAboveExecute) {
+    const fs::path project = dir / "PROJECTS" / "P1";
+    fs::create_directories(project / "bin");
+    std::ofstream(dir / "Strovane.xml") << settings("P1");
+    std::ofstream(project / "RPDOs.xml") << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/>"
+                                            "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"b\"/></RPDO>";
+    start();
+    // The dialog opens and is closed again; its warning line keeps what it was given.
+    onNextModal([](QWidget* w) { w->close(); });
+    click(child<QAbstractButton>(main, "updateDeviceButton"));
+    const QLabel* notice = windows->updateDevice->warningNotice();
+    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_EQ(notice->text(), QStringLiteral("Warning: RPDOs.xml, row 2: COB-ID 0x181 is also row 1's"));
+    EXPECT_EQ(notice->toolTip(), QStringLiteral("RPDOs.xml, row 2: COB-ID 0x181 is also row 1's"));
+    EXPECT_EQ(notice->accessibleDescription(), notice->toolTip());
+    EXPECT_TRUE(notice->isVisibleTo(windows->updateDevice->optionsPage()));
+    EXPECT_TRUE(fs::exists(project / "bin" / "bank.bin"));
+
+    // Mended: the line is gone at the next opening.
+    std::ofstream(project / "RPDOs.xml")
+        << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
+    onNextModal([](QWidget* w) { w->close(); });
+    click(child<QAbstractButton>(main, "updateDeviceButton"));
+    EXPECT_FALSE(notice->isVisibleTo(windows->updateDevice->optionsPage()));
+}
+
+TEST_F(MainWindowTest, UpdateDeviceRefusesWhatCheckRefusesInOneBox) {
+    const fs::path project = dir / "PROJECTS" / "P1";
+    fs::create_directories(project / "bin");
+    std::ofstream(dir / "Strovane.xml") << settings("P1");
+    start();
+    struct Case {
+        const char* file;
+        std::string contents;
+        QString box; // check's lines
+    } const cases[] = {
+        {"RPDOs.xml", "<RPDO><row COB-ID=\"70000\" Dimension=\"300\" Mnemonic=\"\"/></RPDO>",
+         QStringLiteral("RPDOs.xml, row 1: The COB-ID must be between 0x000 and 0x7FF\n"
+                        "RPDOs.xml, row 1: The Dimension must be between 1 and 8")},
+        {"ParGen.xml", "<Par_Gen><CANopen_ID>0</CANopen_ID><CANopen_Delay>300</CANopen_Delay></Par_Gen>",
+         QStringLiteral("ParGen.xml: Error CANopen!! ID Device must be between 1 and 127\n"
+                        "ParGen.xml: Error CANopen!! Delay must be between 0 and 255")},
+        {"ParGen.xml", "<Par_Gen><CANopen_SDO_TO>-5</CANopen_SDO_TO><CANopen_Baud>9</CANopen_Baud></Par_Gen>",
+         QStringLiteral("ParGen.xml: Error CANopen!! SDO Timeout must be between 0 and 50000\n"
+                        "ParGen.xml: CANopen_Baud: list index 9 is outside 0 to 7 (\"20K\" to \"1000K\")")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const char* name : {"ParGen.xml", "RPDOs.xml", "TPDOs.xml"})
+            fs::remove(project / name);
+        std::ofstream(project / c.file) << c.contents;
+        std::ofstream(project / "bin" / "bank.bin") << "older image";
+        messages.clear();
+        // Nothing opens; were the update dialog to open, it is noted and closed.
+        auto dialogOpened = std::make_shared<bool>(false);
+        onNextModal([dialogOpened](QWidget* w) {
+            *dialogOpened = true;
+            w->close();
+        });
+        click(child<QAbstractButton>(main, "updateDeviceButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 5000));
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].kind, MessageRecorder::Kind::Error);
+        EXPECT_EQ(messages.boxes[0].text, c.box);
+        EXPECT_EQ(readFile(project / "bin" / "bank.bin"), "older image");
+        EXPECT_FALSE(*dialogOpened);
+    }
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTableWidgetItem>
 #include <memory>
 
 namespace {
@@ -637,6 +638,66 @@ TEST_F(FaultyTableTest, EditorsDifferInCaptionBarAndButtons) {
         EXPECT_EQ(qobject_cast<HoverButton*>(ok())->modalResult(), 0);
         EXPECT_EQ(qobject_cast<HoverButton*>(cancelButton)->modalResult(), 0);
     }
+}
+
+// COB-ID warnings: marked in the cell as it changes, never in the way of OK.
+class CobIdWarningTest : public PdoEditorFixture {
+protected:
+    QTableWidgetItem* cobIdCell(int row) const { return m_grid->item(row - 1, 0); }
+    QString tip(int row) const { return cobIdCell(row)->data(Qt::ToolTipRole).toString(); }
+    QString description(int row) const {
+        return cobIdCell(row)->data(Qt::AccessibleDescriptionRole).toString();
+    }
+    QColor background(int row) const { return cobIdCell(row)->background().color(); }
+    // Types into a cell and waits for the grid to take the text (Enter commits through the event loop).
+    void typeAndCommit(int column, int row, const QString& text) {
+        typeCell(column, row, text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_grid->cellText(column, row) == text; }, 5000));
+    }
+};
+
+TEST_F(CobIdWarningTest, CellsAreMarkedAsTheyChangeAndOkSavesAllTheSame) {
+    writeFile(m_workspace.parGenFile(), "<Par_Gen><CANopen_ID>5</CANopen_ID></Par_Gen>");
+    writeFile(m_workspace.transmitPdoFile(), "<TPDO>" + rowXml({"0x201", "8", ""}) + "</TPDO>");
+    create(Editor::Receive);
+    writeFile(file(), table({{"0x201", "8", "a"}, {"0x181", "8", "b"}}));
+    open();
+    const QColor plain = background(2);
+    EXPECT_EQ(tip(1), "RPDOs.xml, row 1: COB-ID 0x201 is also TPDOs.xml row 1's; the gateway would receive "
+                      "its own transmission");
+    EXPECT_EQ(description(1), tip(1));
+    EXPECT_NE(background(1), plain);
+    EXPECT_EQ(tip(2), "");
+
+    typeAndCommit(1, 2, "0x585");
+    EXPECT_EQ(tip(2), "RPDOs.xml, row 2: COB-ID 0x585 is the gateway's own SDO response identifier (0x580 + "
+                      "node ID 5)");
+    EXPECT_NE(background(2), plain);
+    typeAndCommit(1, 3, "0x201");
+    typeAndCommit(2, 3, "8");
+    EXPECT_EQ(tip(3), "RPDOs.xml, row 3: COB-ID 0x201 is also row 1's");
+
+    // Mended: the mark goes and the cell's own colour comes back.
+    typeAndCommit(1, 2, "0x182");
+    EXPECT_EQ(tip(2), "");
+    EXPECT_EQ(description(2), "");
+    EXPECT_EQ(background(2), plain);
+
+    click(ok());
+    EXPECT_TRUE(m_messages.boxes.empty()) << m_messages.texts().join("|").toStdString();
+    EXPECT_EQ(m_dialog->result(), 1);
+    EXPECT_EQ(readFile(file()), table({{"0x201", "8", "a"}, {"0x182", "8", "b"}, {"0x201", "8", ""}}));
+}
+
+TEST_F(CobIdWarningTest, TheTransmitEditorMarksItsEndOfAClashAndItsRanges) {
+    writeFile(m_workspace.receivePdoFile(), "<RPDO>" + rowXml({"0x181", "8", ""}) + "</RPDO>");
+    create(Editor::Transmit);
+    writeFile(file(), table({{"0x050", "8", "a"}, {"0x181", "8", "b"}}));
+    open();
+    EXPECT_EQ(tip(1),
+              "TPDOs.xml, row 1: COB-ID 0x050 lies in 0x000-0x07F, restricted by CiA 301 (NMT and reserved)");
+    EXPECT_EQ(tip(2), "RPDOs.xml, row 1: COB-ID 0x181 is also TPDOs.xml row 2's; the gateway would receive "
+                      "its own transmission");
 }
 
 } // namespace

@@ -305,27 +305,29 @@ TEST_F(PdoGridTest, MovingARowKeepsTheCursorOnIt) {
 TEST_F(PdoGridTest, DeleteRowsTakesEveryRowWithASelectedCellAndUndoBringsThemBackWhole) {
     openWith({{"1", "1", "a"}, {"2", "2", "b"}, {"3", "3", "c"}, {"4", "4", "d"}});
     // What another part of the editor keeps on a cell besides its text stays with it.
-    m_grid->item(1, 0)->setToolTip("kept");
+    // (The dialog itself sets the COB-ID cells' tooltips from its warnings; the status tip is free.)
+    m_grid->item(1, 0)->setStatusTip("kept");
     select(2, 2, 3, 3);
     key(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(texts(), QStringList({"1|1|a", "4|4|d"}));
     EXPECT_EQ(m_grid->entryRows(), 10);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(texts(), QStringList({"1|1|a", "2|2|b", "3|3|c", "4|4|d"}));
-    EXPECT_EQ(m_grid->item(1, 0)->toolTip(), "kept");
+    EXPECT_EQ(m_grid->item(1, 0)->statusTip(), "kept");
 }
 
 TEST_F(PdoGridTest, EditingACellKeepsItsOtherRoles) {
     openWith(threeRows());
-    m_grid->item(0, 0)->setToolTip("warning");
-    m_grid->item(0, 0)->setData(Qt::AccessibleDescriptionRole, "described");
+    // Roles the dialog does not set itself; its COB-ID warnings own the tooltip and description.
+    m_grid->item(0, 0)->setStatusTip("status");
+    m_grid->item(0, 0)->setWhatsThis("described");
     typeCell(1, 1, "0x181");
     key(Qt::Key_Delete);
     EXPECT_EQ(m_grid->cellText(1, 1), "");
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(m_grid->cellText(1, 1), "0x181");
-    EXPECT_EQ(m_grid->item(0, 0)->toolTip(), "warning");
-    EXPECT_EQ(m_grid->item(0, 0)->data(Qt::AccessibleDescriptionRole).toString(), "described");
+    EXPECT_EQ(m_grid->item(0, 0)->statusTip(), "status");
+    EXPECT_EQ(m_grid->item(0, 0)->whatsThis(), "described");
     EXPECT_EQ(m_grid->item(0, 0)->background().color(), QColor(206, 255, 206));
 }
 
