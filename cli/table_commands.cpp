@@ -134,9 +134,9 @@ bool tablesPass(const project::ProjectFiles& files, const std::vector<project::P
             pass = false;
         }
         if (const std::size_t entries = project::pdoTableEntries(rows).size();
-            entries > project::kMaxPdoTableRows) {
+            entries > project::kPdoTableMaxRows) {
             failure(err, name + ": " + std::to_string(entries) + " rows; a table holds at most " +
-                             std::to_string(project::kMaxPdoTableRows));
+                             std::to_string(project::kPdoTableMaxRows));
             pass = false;
         }
     };

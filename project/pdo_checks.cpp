@@ -90,6 +90,14 @@ std::string pdoEditorMessage(PdoTableKind kind, const PdoRowProblem& problem) {
 
 PdoEditorCheck checkPdoEditorTable(PdoTableKind kind, std::span<const PdoRow> rows) {
     PdoEditorCheck result;
+    if (const std::size_t entries = pdoTableEntries(rows).size(); entries > kPdoTableMaxRows) {
+        result.messages.push_back("A PDO table holds at most " + std::to_string(kPdoTableMaxRows) +
+                                  " rows; this one has " + std::to_string(entries) +
+                                  ". Delete the rows after row " + std::to_string(kPdoTableMaxRows) +
+                                  " to save it.");
+        result.firstRowPastLimit = kPdoTableMaxRows + 1;
+        return result;
+    }
     const bool stopAtFirst = kind == PdoTableKind::Receive;
     for (const PdoRowProblem& p : checkPdoRows(kind, rows)) {
         if (!result.firstProblem)

@@ -79,6 +79,8 @@ struct PdoEditorCheck {
     // The cell of the first range problem, which the first message is about.
     std::optional<PdoRowProblem> firstProblem;
     std::optional<std::size_t> emptyCobIdRow;
+    // The first row past kPdoTableMaxRows, when the table is longer; then nothing else is checked.
+    std::optional<std::size_t> firstRowPastLimit;
 };
 PdoEditorCheck checkPdoEditorTable(PdoTableKind kind, std::span<const PdoRow> rows);
 

@@ -195,10 +195,10 @@ std::vector<std::string> pdoCsvProblems(PdoTableKind kind, const PdoCsvTable& ta
     std::vector<std::string> problems;
     const std::span<const PdoRow> rows = table.rows;
     const std::size_t entries = pdoTableEntries(rows).size();
-    if (entries > kMaxPdoTableRows)
-        problems.push_back(linePrefix(table.lines[kMaxPdoTableRows]) + "row " +
-                           std::to_string(kMaxPdoTableRows + 1) + " of " + std::to_string(entries) +
-                           ": a table holds at most " + std::to_string(kMaxPdoTableRows) +
+    if (entries > kPdoTableMaxRows)
+        problems.push_back(linePrefix(table.lines[kPdoTableMaxRows]) + "row " +
+                           std::to_string(kPdoTableMaxRows + 1) + " of " + std::to_string(entries) +
+                           ": a table holds at most " + std::to_string(kPdoTableMaxRows) +
                            " rows (the image counts them in one byte)");
     for (const PdoRowProblem& p : checkPdoRows(kind, rows)) {
         const PdoRow& row = rows[p.row - 1];

@@ -13,9 +13,6 @@
 // A PDO table as CSV, the form spreadsheets read and write.
 namespace strovane::project {
 
-// The most rows one table may hold: the image counts each table's rows in one byte.
-inline constexpr std::size_t kMaxPdoTableRows = 255;
-
 // The table as RFC 4180 CSV: the header "COB-ID,Dimension,Mnemonic", then one record per row,
 // every line ended by CRLF. The texts go out exactly as stored, quoted where appendCsvField says.
 std::string pdoTableCsv(std::span<const PdoRow> rows);
@@ -48,7 +45,7 @@ struct PdoCsvTable {
 PdoCsvTable parsePdoCsv(std::string_view text);
 
 // What keeps `table` from replacing a PDO document, one message per problem, each starting
-// "line N: " with the line of the CSV record: more than kMaxPdoTableRows rows, the editors'
+// "line N: " with the line of the CSV record: more than kPdoTableMaxRows rows, the editors'
 // range rules (every row, COB-ID before Dimension), an empty COB-ID before a row with text, and
 // texts the document cannot hold. Empty when the table may be written.
 std::vector<std::string> pdoCsvProblems(PdoTableKind kind, const PdoCsvTable& table);

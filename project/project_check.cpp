@@ -99,9 +99,9 @@ private:
 
         const pugi::xml_node root = xml::root(doc);
         const auto rows = static_cast<std::size_t>(std::distance(root.begin(), root.end()));
-        if (rows > kMaxPdoTableRows)
+        if (rows > kPdoTableMaxRows)
             problemAsIs(file, name(file) + " holds " + std::to_string(rows) + " rows, more than the " +
-                                  std::to_string(kMaxPdoTableRows) +
+                                  std::to_string(kPdoTableMaxRows) +
                                   " that the image's one-byte count of them can hold");
         return std::move(read.rows);
     }

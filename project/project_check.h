@@ -14,9 +14,6 @@
 // so the image is composed exactly when the check finds no problem.
 namespace strovane::project {
 
-// The most rows of one table: the image counts each table's rows in one byte.
-inline constexpr std::size_t kMaxPdoTableRows = 255;
-
 // Reads the three documents once and checks them. When there is no problem and `image` is
 // given, composes it from the same reading; `image` is left alone otherwise. Never throws for
 // what the documents hold.

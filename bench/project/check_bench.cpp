@@ -27,7 +27,7 @@ struct FullProject {
         dir = fs::temp_directory_path() / ("strovane-check-bench-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir / "bin");
         std::vector<PdoRow> receive, transmit;
-        for (int i = 0; i < static_cast<int>(kMaxPdoTableRows); ++i) {
+        for (int i = 0; i < static_cast<int>(kPdoTableMaxRows); ++i) {
             receive.push_back(
                 {"0x" + hex(0x181 + i), std::to_string(1 + i % 8), "Receive " + std::to_string(i)});
             transmit.push_back(

@@ -209,6 +209,9 @@ bool PdoEditorDialog::validate() {
         const bool cobId = check.firstProblem->field == project::PdoRowProblem::Field::CobId;
         m_grid->setCurrentCellPosition(cobId ? 1 : 2, static_cast<int>(check.firstProblem->row));
         m_grid->setFocus();
+    } else if (check.firstRowPastLimit) {
+        m_grid->setCurrentCellPosition(1, static_cast<int>(*check.firstRowPastLimit));
+        m_grid->setFocus();
     } else if (check.emptyCobIdRow) {
         m_grid->setCurrentCellPosition(1, static_cast<int>(*check.emptyCobIdRow));
         m_grid->setFocus();

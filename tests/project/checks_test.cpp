@@ -159,6 +159,22 @@ TEST(PdoChecksTest, TheGapComesAfterTheEntriesRules) {
     EXPECT_EQ(fixed.emptyCobIdRow, 5u);
 }
 
+// A table longer than the image can count is refused before its rows are looked at.
+TEST(PdoChecksTest, MoreRowsThanTheImageCountsAreRefused) {
+    for (const PdoTableKind kind : {PdoTableKind::Receive, PdoTableKind::Transmit}) {
+        std::vector<PdoRow> rows(kPdoTableMaxRows, PdoRow{"0x201", "8", ""});
+        EXPECT_TRUE(checkPdoEditorTable(kind, rows).messages.empty());
+        rows.push_back({"70000", "300", ""});
+        rows.push_back({"0x202", "1", ""});
+        rows.push_back({"", "", ""});
+        const PdoEditorCheck check = checkPdoEditorTable(kind, rows);
+        EXPECT_EQ(check.messages, std::vector<std::string>{"A PDO table holds at most 255 rows; this one has "
+                                                           "257. Delete the rows after row 255 to save it."});
+        EXPECT_EQ(check.firstRowPastLimit, 256u);
+        EXPECT_EQ(check.firstProblem, std::nullopt);
+    }
+}
+
 TEST(PdoChecksTest, RootNamesAndLowestCobIds) {
     EXPECT_STREQ(pdoRootName(PdoTableKind::Receive), "RPDO");
     EXPECT_STREQ(pdoRootName(PdoTableKind::Transmit), "TPDO");

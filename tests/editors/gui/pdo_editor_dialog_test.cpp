@@ -311,7 +311,7 @@ TEST_P(PdoEditorDialogTest, AGapIsFixedByFillingItOrClearingTheRowsAfterIt) {
 }
 
 TEST_P(PdoEditorDialogTest, LongTablesAreShownAndSavedWhole) {
-    for (int count : {11, 40, 300}) {
+    for (int count : {11, 40, 255, 300}) {
         SCOPED_TRACE(count);
         std::string xml = "<" + root() + ">";
         for (int i = 1; i <= count; ++i)
@@ -326,8 +326,17 @@ TEST_P(PdoEditorDialogTest, LongTablesAreShownAndSavedWhole) {
         EXPECT_EQ(gridRow(count), QStringList({last, last, "1", "m" + last}));
         EXPECT_EQ(m_dialog->rowCount(), m_grid->entryRows());
         click(ok());
-        ASSERT_EQ(m_dialog->result(), 1) << m_messages.texts().join("|").toStdString();
         EXPECT_EQ(readFile(file()), xml);
+        if (count <= 255) {
+            ASSERT_EQ(m_dialog->result(), 1) << m_messages.texts().join("|").toStdString();
+            continue;
+        }
+        // More than the image can count: refused, with the first row too many made current.
+        EXPECT_TRUE(m_dialog->isVisible());
+        EXPECT_EQ(m_messages.texts().join("|"), "A PDO table holds at most 255 rows; this one has 300. "
+                                                "Delete the rows after row 255 to save it.");
+        EXPECT_EQ(m_grid->currentCellPosition(), QPoint(1, 256));
+        m_dialog->done(2);
     }
 }
 
