@@ -4,11 +4,13 @@
 #include "platform/path_text.h"
 #include "platform/system.h"
 #include "project/atomic_file.h"
+#include "project/cob_id_rules.h"
 #include "project/config_image.h"
 #include "project/dbc_export.h"
 #include "project/file_read.h"
 #include "project/pdo_checks.h"
 #include "project/pdo_csv.h"
+#include "project/project_check.h"
 
 #include <filesystem>
 #include <iostream>
@@ -250,7 +252,8 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!problems.empty())
         return kExitFailure;
 
-    const fs::path document = documentOf(project::ProjectFiles::inFolder(dir), *kind);
+    const project::ProjectFiles files = project::ProjectFiles::inFolder(dir);
+    const fs::path document = documentOf(files, *kind);
     const std::span<const project::PdoRow> entries = project::pdoTableEntries(csv.rows);
     try {
         project::writePdoTable(document, project::pdoRootName(*kind), {entries.begin(), entries.end()});
@@ -259,6 +262,15 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     out << platform::utf8FromPath(document.filename()) << ": " << entries.size()
         << (entries.size() == 1 ? " row" : " rows") << " written\n";
+    // The COB-ID warnings of the table as written, beside the other table and the node ID, as
+    // check gives them; they never undo the import.
+    const project::CobIdSurroundings around = project::readCobIdSurroundings(files, *kind);
+    const bool receive = *kind == PdoTableKind::Receive;
+    const std::vector<project::CobIdWarning> warnings =
+        receive ? project::cobIdWarnings(entries, around.otherTable, around.nodeId)
+                : project::cobIdWarnings(around.otherTable, entries, around.nodeId);
+    for (const project::CobIdWarning& warning : warnings)
+        err << "warning: " << project::oneLine(warning.message) << "\n";
     return kExitOk;
 }
 

@@ -70,6 +70,27 @@ TEST_F(TableCommandsTest, ImportWritesWhatTheEditorWritesForTheSameRows) {
     EXPECT_EQ(readFile(m_project / "TPDOs.xml"), readFile(m_dir / "empty.xml"));
 }
 
+// The imported table's COB-ID warnings, beside the other table and the node ID, as check gives
+// them; the rows are written all the same.
+TEST_F(TableCommandsTest, ImportWarnsAboutCobIdsAndWritesAllTheSame) {
+    writeFile(m_project / "ParGen.xml", "<Par_Gen><CANopen_ID>5</CANopen_ID></Par_Gen>");
+    writeFile(m_project / "TPDOs.xml", "<TPDO><row COB-ID=\"0x201\" Dimension=\"8\" Mnemonic=\"\"/></TPDO>");
+    const Result r = import("receive", "0x181,8,\n0x201,8,\n0x585,1,\n0x181,2,\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "RPDOs.xml: 4 rows written\n");
+    EXPECT_EQ(r.err, "warning: RPDOs.xml, row 2: COB-ID 0x201 is also TPDOs.xml row 1's; the gateway would "
+                     "receive its own transmission\n"
+                     "warning: RPDOs.xml, row 3: COB-ID 0x585 is the gateway's own SDO response identifier "
+                     "(0x580 + node ID 5)\n"
+                     "warning: RPDOs.xml, row 4: COB-ID 0x181 is also row 1's\n");
+    // From the other side the clash is told on the receive row, as check tells it.
+    const Result t = import("transmit", "0x201,8,\n");
+    ASSERT_EQ(t.code, 0) << t.err;
+    EXPECT_NE(t.err.find("warning: RPDOs.xml, row 2: COB-ID 0x201 is also TPDOs.xml row 1's"),
+              std::string::npos)
+        << t.err;
+}
+
 TEST_F(TableCommandsTest, ImportTakesAllRowsOrNone) {
     writeFile(m_project / "RPDOs.xml", "<RPDO><row COB-ID=\"1\" Dimension=\"1\" Mnemonic=\"kept\"/></RPDO>");
     const std::string before = readFile(m_project / "RPDOs.xml");
