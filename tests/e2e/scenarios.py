@@ -917,13 +917,13 @@ def scenario_update_refused(d, exe, workdir):
     app = start(d, exe, workdir)
     main = titled("Line5")
     app.wait_window(main)
-    app.click(main, *MAIN_BUTTONS["update"])
+    app.click(main, MAIN_UPDATE_DEVICE)
     expect_error_box(d, app, "RPDOs.xml, row 1: The COB-ID must be between 0x000 and 0x7FF", main)
     app.expect_shown([main])
     expect_file(bank, "older image")
     if os.path.exists(started):
         raise ScenarioError("the updater was started for a refused project")
-    app.click(main, *MAIN_BUTTONS["close"])
+    app.click(main, MAIN_CLOSE)
     if app.wait_exit() != 0:
         raise ScenarioError("the program ended with status %s" % app.proc.returncode)
 
