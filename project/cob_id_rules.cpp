@@ -4,8 +4,6 @@
 #include "project/pdo_checks.h"
 
 #include <array>
-#include <cstdio>
-#include <map>
 
 namespace strovane::project {
 
@@ -50,8 +48,20 @@ std::vector<std::pair<std::size_t, std::int32_t>> usableCobIds(std::span<const P
     return out;
 }
 
-std::string where(const char* file, std::size_t row) {
-    return std::string(file) + ", row " + std::to_string(row) + ": COB-ID ";
+void appendCobId(std::string& text, std::int32_t cobId) {
+    text += cobIdText(cobId);
+}
+
+// "RPDOs.xml, row 3: COB-ID 0x201", with room for the rest of the message.
+std::string where(const char* file, std::size_t row, std::int32_t cobId) {
+    std::string text;
+    text.reserve(128);
+    text += file;
+    text += ", row ";
+    text += std::to_string(row);
+    text += ": COB-ID ";
+    appendCobId(text, cobId);
+    return text;
 }
 
 std::optional<CobIdWarning> identifierWarning(const char* file, std::size_t row, std::int32_t id,
@@ -62,13 +72,24 @@ std::optional<CobIdWarning> identifierWarning(const char* file, std::size_t row,
         if (!own && !restricted)
             continue;
         CobIdWarning w{file, row, id, rule.kind, {}, 0, {}};
+        w.message = where(file, row, id);
         if (own) {
-            w.message = where(file, row) + cobIdText(id) + " is the gateway's own " + rule.what +
-                        " identifier (" + cobIdText(rule.low) + " + node ID " + std::to_string(*nodeId) + ")";
+            w.message += " is the gateway's own ";
+            w.message += rule.what;
+            w.message += " identifier (";
+            appendCobId(w.message, rule.low);
+            w.message += " + node ID ";
+            w.message += std::to_string(*nodeId);
+            w.message += ")";
             return w;
         }
-        w.message = where(file, row) + cobIdText(id) + " lies in " + cobIdText(rule.low) + "-" +
-                    cobIdText(rule.high) + ", restricted by CiA 301 (" + rule.what + ")";
+        w.message += " lies in ";
+        appendCobId(w.message, rule.low);
+        w.message += "-";
+        appendCobId(w.message, rule.high);
+        w.message += ", restricted by CiA 301 (";
+        w.message += rule.what;
+        w.message += ")";
         return w;
     }
     return std::nullopt;
@@ -81,9 +102,21 @@ std::span<const CobIdRule> cobIdRules() {
 }
 
 std::string cobIdText(std::int32_t cobId) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(cobId));
-    return text;
+    // "0x" and at least three upper-case hex digits.
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    auto value = static_cast<std::uint32_t>(cobId);
+    char text[12];
+    char* end = text + sizeof text;
+    char* p = end;
+    do {
+        *--p = kDigits[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    while (end - p < 3)
+        *--p = '0';
+    *--p = 'x';
+    *--p = '0';
+    return std::string(p, end);
 }
 
 std::vector<CobIdWarning> cobIdWarnings(std::span<const PdoRow> receive, std::span<const PdoRow> transmit,
@@ -91,13 +124,17 @@ std::vector<CobIdWarning> cobIdWarnings(std::span<const PdoRow> receive, std::sp
     if (nodeId && (*nodeId < kMinNodeId || *nodeId > kMaxNodeId))
         nodeId.reset();
     const Table tables[] = {{kReceivePdoFileName, receive}, {kTransmitPdoFileName, transmit}};
-    // The first row of each table that holds a COB-ID.
-    std::map<std::int32_t, std::size_t> firstRow[2];
+    // The first row of each table that holds a COB-ID, by COB-ID; 0 for none.
+    std::vector<std::size_t> firstRow[2];
     std::vector<std::pair<std::size_t, std::int32_t>> ids[2];
     for (int t = 0; t < 2; ++t) {
         ids[t] = usableCobIds(tables[t].rows);
-        for (const auto& [row, id] : ids[t])
-            firstRow[t].try_emplace(id, row);
+        firstRow[t].assign(kMaxCobId + 1, 0);
+        for (const auto& [row, id] : ids[t]) {
+            std::size_t& first = firstRow[t][static_cast<std::size_t>(id)];
+            if (first == 0)
+                first = row;
+        }
     }
 
     std::vector<CobIdWarning> out;
@@ -105,17 +142,24 @@ std::vector<CobIdWarning> cobIdWarnings(std::span<const PdoRow> receive, std::sp
         const char* file = tables[t].file;
         const char* otherFile = tables[1 - t].file;
         for (const auto& [row, id] : ids[t]) {
-            if (const std::size_t first = firstRow[t].at(id); first != row) {
-                out.push_back(
-                    {file, row, id, CobIdRuleKind::SameTable, file, first,
-                     where(file, row) + cobIdText(id) + " is also row " + std::to_string(first) + "'s"});
-            } else if (t == 0 && firstRow[1].contains(id)) {
+            const auto index = static_cast<std::size_t>(id);
+            if (const std::size_t first = firstRow[t][index]; first != row) {
+                std::string message = where(file, row, id);
+                message += " is also row ";
+                message += std::to_string(first);
+                message += "'s";
+                out.push_back({file, row, id, CobIdRuleKind::SameTable, file, first, std::move(message)});
+            } else if (t == 0 && firstRow[1][index] != 0) {
                 // Told once, on the receive row: the gateway hears what it sends.
-                const std::size_t other = firstRow[1].at(id);
-                out.push_back({file, row, id, CobIdRuleKind::BothTables, otherFile, other,
-                               where(file, row) + cobIdText(id) + " is also " + otherFile + " row " +
-                                   std::to_string(other) +
-                                   "'s; the gateway would receive its own transmission"});
+                const std::size_t other = firstRow[1][index];
+                std::string message = where(file, row, id);
+                message += " is also ";
+                message += otherFile;
+                message += " row ";
+                message += std::to_string(other);
+                message += "'s; the gateway would receive its own transmission";
+                out.push_back(
+                    {file, row, id, CobIdRuleKind::BothTables, otherFile, other, std::move(message)});
             }
             if (std::optional<CobIdWarning> w = identifierWarning(file, row, id, nodeId))
                 out.push_back(std::move(*w));

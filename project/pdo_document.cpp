@@ -6,6 +6,8 @@
 #include "project/quoted.h"
 #include "project/xml.h"
 
+#include <iterator>
+
 namespace strovane::project {
 
 namespace {
@@ -57,22 +59,23 @@ PdoTableRead readPdoTableForEditor(const std::filesystem::path& file) {
 PdoTableRead pdoTableFrom(const pugi::xml_document& doc, const std::filesystem::path& file) {
     PdoTableRead result;
     std::size_t number = 0;
-    for (pugi::xml_node node = xml::root(doc).first_child(); node; node = node.next_sibling()) {
+    const pugi::xml_node root = xml::root(doc);
+    result.rows.reserve(static_cast<std::size_t>(std::distance(root.begin(), root.end())));
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
         ++number;
-        PdoRow row;
+        PdoRow& row = result.rows.emplace_back();
         std::string* const cells[] = {&row.cobId, &row.dimension, &row.mnemonic};
         const char* const names[] = {"COB-ID", "Dimension", "Mnemonic"};
         for (std::size_t i = 0; i < 3; ++i) {
-            const std::optional<std::string> value = xml::attribute(node, names[i]);
+            const pugi::xml_attribute value = node.attribute(names[i]);
             if (!value) {
-                if (i > 0)
-                    result.rows.push_back(std::move(row));
+                if (i == 0)
+                    result.rows.pop_back(); // a row without its COB-ID is not shown
                 result.error = missingAttribute(file, number, names[i]);
                 return result;
             }
-            *cells[i] = *value;
+            *cells[i] = value.value();
         }
-        result.rows.push_back(std::move(row));
     }
     return result;
 }
