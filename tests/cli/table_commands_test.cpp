@@ -54,7 +54,8 @@ TEST_F(TableCommandsTest, ImportWritesWhatTheEditorWritesForTheSameRows) {
                                         "386;1;\"a\"\"b\"\r\n;;\r\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "TPDOs.xml: 3 rows written\n");
-    EXPECT_EQ(r.err, "");
+    // 386 is $182 written in decimal: the same COB-ID, however it is spelt.
+    EXPECT_EQ(r.err, "warning: TPDOs.xml, row 3: COB-ID 0x182 is also row 2's\n");
     EXPECT_EQ(readFile(m_project / "TPDOs.xml"), readFile(m_dir / "editor.xml"));
 
     // And back out as the texts stand, in RFC 4180 CSV.
