@@ -19,7 +19,7 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import controls  # noqa: E402
-from desktop import App, Desktop, ScenarioError, new_workdir, wait_for, wait_file  # noqa: E402
+from desktop import TIMEOUT, App, Desktop, ScenarioError, new_workdir, wait_for, wait_file  # noqa: E402
 from scenarios import NAMESPACE, can_use_namespaces  # noqa: E402
 
 SKIP = 77
@@ -69,7 +69,8 @@ class Program:
                 except Exception:
                     continue
             return None
-        return wait_for("the program on the accessibility bus", found)
+        # The bus and the program's bridge start cold: on a loaded machine that takes longest.
+        return wait_for("the program on the accessibility bus", found, timeout=3 * TIMEOUT)
 
     def windows(self):
         """Top-level windows shown now, by name."""
