@@ -87,7 +87,7 @@ SaveTarget resolveSaveTarget(const fs::path& target) {
     }
 }
 
-std::optional<std::string> unsafeTargetMessage(const fs::path& target) {
+std::optional<std::string> unsafeTargetMessage(const fs::path& target, bool folderMayBeMade) {
     const std::string name = platform::utf8FromPath(target);
     const SaveTarget t = resolveSaveTarget(target);
     switch (t.kind) {
@@ -108,10 +108,13 @@ std::optional<std::string> unsafeTargetMessage(const fs::path& target) {
                ", which does not exist. Nothing was written.";
     const fs::path folder = t.path.has_parent_path() ? t.path.parent_path() : fs::path(".");
     std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return "Error! " + name + " cannot be written: the folder " + platform::utf8FromPath(folder) +
-               " does not exist. Nothing was written.";
-    return std::nullopt;
+    if (fs::is_directory(folder, ec))
+        return std::nullopt;
+    if (folderMayBeMade && fs::is_directory(folder.parent_path(), ec) &&
+        fs::symlink_status(folder, ec).type() == fs::file_type::not_found)
+        return std::nullopt;
+    return "Error! " + name + " cannot be written: the folder " + platform::utf8FromPath(folder) +
+           " does not exist. Nothing was written.";
 }
 
 } // namespace strovane::project

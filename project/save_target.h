@@ -31,7 +31,10 @@ SaveTarget resolveSaveTarget(const std::filesystem::path& target);
 // Why a window must not save to `target`, as the message it shows; nullopt when it may. A window
 // replaces a regular file or creates one in a folder that exists. A device or FIFO is refused
 // (opening one can block until another program reads it), as are a link to nothing and a folder
-// that no longer exists, so that a project that has gone is not created again piecemeal.
-std::optional<std::string> unsafeTargetMessage(const std::filesystem::path& target);
+// that no longer exists, so that a project that has gone is not created again piecemeal. With
+// `folderMayBeMade`, a missing folder is accepted where its own folder exists (a project's bin/,
+// which the save makes).
+std::optional<std::string> unsafeTargetMessage(const std::filesystem::path& target,
+                                               bool folderMayBeMade = false);
 
 } // namespace strovane::project

@@ -197,7 +197,7 @@ void MainWindow::updateDevice() {
     // A FIFO or device at bank.bin's place would hold the window in open() until another program
     // reads it: refused before anything is composed.
     if (const auto refusal = project::unsafeTargetMessage(
-            project::bankBinPath(platform::pathFromUtf8(m_workspace.projectDir())))) {
+            project::bankBinPath(platform::pathFromUtf8(m_workspace.projectDir())), true)) {
         m_messages.error(QString::fromStdString(*refusal));
         return;
     }

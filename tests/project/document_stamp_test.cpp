@@ -121,7 +121,15 @@ TEST(SaveTargetTest, AWindowSavesOverARegularFileOrAsANewOneInAFolderThatExists)
     EXPECT_NE(gone->find("the folder " + (dir / "Gone" / "bin").string() + " does not exist"),
               std::string::npos)
         << *gone;
+    EXPECT_TRUE(unsafeTargetMessage(dir / "Gone" / "bin" / "bank.bin", true))
+        << "bin/ may be made, Gone/ not";
     EXPECT_FALSE(fs::exists(dir / "Gone"));
+
+    // A project without bin/ (copied from version control): bank.bin's save makes the folder.
+    fs::create_directory(dir / "Copied");
+    EXPECT_TRUE(unsafeTargetMessage(dir / "Copied" / "bin" / "bank.bin"));
+    EXPECT_EQ(unsafeTargetMessage(dir / "Copied" / "bin" / "bank.bin", true), std::nullopt);
+    EXPECT_FALSE(fs::exists(dir / "Copied" / "bin"));
 }
 
 TEST(SaveTargetTest, ALinkIsFollowedAndALinkToNothingIsRefused) {
