@@ -151,7 +151,6 @@ UpdateDialog::UpdateDialog(widgets::MessageBoxes& messages, const workspace::Wor
     m_warningNotice = new QLabel(m_optionsPage);
     m_warningNotice->setObjectName(QStringLiteral("warningNotice"));
     m_warningNotice->setGeometry(kOutcomeNotice);
-    m_warningNotice->setWordWrap(true);
     m_warningNotice->setMargin(3);
     m_warningNotice->setAutoFillBackground(true);
     QPalette warningPalette = m_warningNotice->palette();
@@ -195,11 +194,15 @@ void UpdateDialog::setCheckWarnings(const QStringList& lines) {
         m_warningNotice->hide();
         return;
     }
-    // One line: the first warning and how many follow; every warning in the tooltip.
-    QString text = QStringLiteral("Warning: %1").arg(lines.front());
-    if (lines.size() > 1)
-        text += QStringLiteral(" (and %1 more)").arg(lines.size() - 1);
-    m_warningNotice->setText(text);
+    // One line: the first warning, shortened to fit, and how many follow; every warning in the
+    // tooltip.
+    const QString prefix = QStringLiteral("Warning: ");
+    const QString suffix =
+        lines.size() > 1 ? QStringLiteral(" (and %1 more)").arg(lines.size() - 1) : QString();
+    const QFontMetrics metrics(m_warningNotice->font());
+    const int room = m_warningNotice->contentsRect().width() - 2 * m_warningNotice->margin() -
+                     metrics.horizontalAdvance(prefix + suffix);
+    m_warningNotice->setText(prefix + metrics.elidedText(lines.front(), Qt::ElideRight, room) + suffix);
     m_warningNotice->setToolTip(lines.join(QLatin1Char('\n')));
     m_warningNotice->setAccessibleDescription(lines.join(QLatin1Char('\n')));
     m_warningNotice->setVisible(!m_outcomeNotice->isVisible());

@@ -559,6 +559,25 @@ TEST_F(MainWindowTest, UpdateDeviceShowsTheWarningsAboveExecute) {
     EXPECT_TRUE(notice->isVisibleTo(windows->updateDevice->optionsPage()));
     EXPECT_TRUE(fs::exists(project / "bin" / "bank.bin"));
 
+    // Many and long: still one line that fits, the first shortened, the rest counted.
+    std::ofstream(project / "ParGen.xml") << "<Par_Gen><CANopen_ID>5</CANopen_ID></Par_Gen>";
+    std::ofstream(project / "RPDOs.xml") << "<RPDO><row COB-ID=\"0x585\" Dimension=\"8\" Mnemonic=\"a\"/>"
+                                            "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"b\"/>"
+                                            "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"c\"/></RPDO>";
+    onNextModal([](QWidget* w) { w->close(); });
+    click(child<QAbstractButton>(main, "updateDeviceButton"));
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("Warning: RPDOs.xml")))
+        << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().endsWith(QStringLiteral("\u2026 (and 1 more)")))
+        << notice->text().toStdString();
+    EXPECT_FALSE(notice->text().contains(QLatin1Char('\n')));
+    EXPECT_LE(notice->fontMetrics().horizontalAdvance(notice->text()), notice->contentsRect().width());
+    EXPECT_EQ(notice->toolTip(),
+              QStringLiteral("RPDOs.xml, row 1: COB-ID 0x585 is the gateway's own SDO response "
+                             "identifier (0x580 + node ID 5)\n"
+                             "RPDOs.xml, row 3: COB-ID 0x181 is also row 2's"));
+    fs::remove(project / "ParGen.xml");
+
     // Mended: the line is gone at the next opening.
     std::ofstream(project / "RPDOs.xml")
         << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
