@@ -14,8 +14,16 @@
 namespace strovane::app {
 
 AppWindows::AppWindows(workspace::Workspace& workspace, widgets::MessageBoxes& messages,
-                       const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir)
+                       const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir,
+                       bool dialogsAfterFirstPaint)
     : mainWindow(std::make_unique<MainWindow>(workspace, messages, exeDir, workspaceDir)) {
+    if (dialogsAfterFirstPaint)
+        mainWindow->setDialogFactory([this, &workspace, &messages] { createDialogs(workspace, messages); });
+    else
+        createDialogs(workspace, messages);
+}
+
+void AppWindows::createDialogs(workspace::Workspace& workspace, widgets::MessageBoxes& messages) {
     // The dialogs are children of the main window, so they centre on it and go with it.
     QWidget* owner = mainWindow.get();
     newProject = new workspace::NewProjectDialog(workspace, messages, owner);

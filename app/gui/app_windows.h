@@ -28,19 +28,26 @@ class MainWindow;
 
 // The program's eight windows, created once in this order and kept until the end.
 struct AppWindows {
-    // `workspaceDir`: the workspace folder, or empty for the executable's folder.
+    // `workspaceDir`: the workspace folder, or empty for the executable's folder. With
+    // `dialogsAfterFirstPaint` the dialogs are made once the main window has been painted (or
+    // sooner, when a step needs one), so that the window shows without waiting for them; until
+    // then their pointers are null.
     AppWindows(workspace::Workspace& workspace, widgets::MessageBoxes& messages,
-               const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir = {});
+               const std::filesystem::path& exeDir, const std::filesystem::path& workspaceDir = {},
+               bool dialogsAfterFirstPaint = false);
     ~AppWindows();
 
     std::unique_ptr<MainWindow> mainWindow;
-    workspace::NewProjectDialog* newProject;
-    workspace::OpenProjectDialog* openProject;
-    workspace::AboutDialog* about;
-    editors::CommunicationDialog* communication;
-    editors::ReceivePdoDialog* receivePdos;
-    editors::TransmitPdoDialog* transmitPdos;
-    update::UpdateDialog* updateDevice;
+    workspace::NewProjectDialog* newProject = nullptr;
+    workspace::OpenProjectDialog* openProject = nullptr;
+    workspace::AboutDialog* about = nullptr;
+    editors::CommunicationDialog* communication = nullptr;
+    editors::ReceivePdoDialog* receivePdos = nullptr;
+    editors::TransmitPdoDialog* transmitPdos = nullptr;
+    update::UpdateDialog* updateDevice = nullptr;
+
+private:
+    void createDialogs(workspace::Workspace& workspace, widgets::MessageBoxes& messages);
 };
 
 } // namespace strovane::app

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
 
     strovane::workspace::Workspace workspace;
     strovane::app::AppWindows windows(workspace, messages, strovane::platform::executablePath().parent_path(),
-                                      location.folder);
+                                      location.folder, true);
     strovane::widgets::centreOnScreen(windows.mainWindow.get());
     windows.mainWindow->show();
 

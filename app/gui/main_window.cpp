@@ -102,11 +102,11 @@ MainWindow::MainWindow(workspace::Workspace& workspace, widgets::MessageBoxes& m
     connect(m_aboutButton, &QAbstractButton::clicked, this, &MainWindow::showAbout);
     connect(m_closeButton, &QAbstractButton::clicked, this, &QWidget::close);
     connect(m_communicationButton, &QAbstractButton::clicked, this,
-            [this] { openStepDialog(m_dialogs.communication); });
+            [this] { openStepDialog(&Dialogs::communication); });
     connect(m_receivePdoButton, &QAbstractButton::clicked, this,
-            [this] { openStepDialog(m_dialogs.receivePdos); });
+            [this] { openStepDialog(&Dialogs::receivePdos); });
     connect(m_transmitPdoButton, &QAbstractButton::clicked, this,
-            [this] { openStepDialog(m_dialogs.transmitPdos); });
+            [this] { openStepDialog(&Dialogs::transmitPdos); });
     connect(m_updateDeviceButton, &QAbstractButton::clicked, this, [this] {
         if (projectOpenOrSaySo())
             updateDevice();
@@ -148,6 +148,15 @@ void MainWindow::paintEvent(QPaintEvent* event) {
         return;
     m_writeCheckQueued = true;
     QTimer::singleShot(0, this, &MainWindow::checkWorkspaceWritable);
+    QTimer::singleShot(0, this, &MainWindow::ensureDialogs);
+}
+
+void MainWindow::ensureDialogs() {
+    if (!m_makeDialogs)
+        return;
+    const std::function<void()> make = std::move(m_makeDialogs);
+    m_makeDialogs = nullptr;
+    make();
 }
 
 void MainWindow::checkWorkspaceWritable() {
@@ -171,22 +180,26 @@ bool MainWindow::projectOpenOrSaySo() {
 }
 
 void MainWindow::showAbout() {
+    ensureDialogs();
     if (m_dialogs.about)
         m_dialogs.about->exec();
 }
 
-void MainWindow::openStepDialog(QDialog* dialog) {
-    if (projectOpenOrSaySo())
-        dialog->exec();
+void MainWindow::openStepDialog(QDialog* Dialogs::*which) {
+    ensureDialogs();
+    if (projectOpenOrSaySo() && m_dialogs.*which)
+        (m_dialogs.*which)->exec();
 }
 
 void MainWindow::createProject() {
+    ensureDialogs();
     // Cancel changes nothing: the project that was open stays open.
     if (m_dialogs.newProject->exec() == 1)
         updateTitle();
 }
 
 void MainWindow::openProject() {
+    ensureDialogs();
     if (m_dialogs.openProject->exec() != 1)
         return;
     m_workspace.adoptProject(m_dialogs.openProject->selectedProject());
@@ -194,6 +207,7 @@ void MainWindow::openProject() {
 }
 
 void MainWindow::updateDevice() {
+    ensureDialogs();
     // A FIFO or device at bank.bin's place would hold the window in open() until another program
     // reads it: refused before anything is composed.
     if (const auto refusal = project::unsafeTargetMessage(

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
                QWidget* parent = nullptr);
 
     void setDialogs(const Dialogs& dialogs) { m_dialogs = dialogs; }
+    // Dialogs made on demand: `make` hands them over with setDialogs, once, right after the first
+    // paint or when a step needs one sooner.
+    void setDialogFactory(std::function<void()> make) { m_makeDialogs = std::move(make); }
 
     // The desktop session is ending: with an editor open on unsaved edits, asks whether they may
     // be dropped when `mayAsk`; otherwise drops them and says so on standard error. The editor
@@ -77,7 +81,9 @@ private:
     void openProject();
     void showAbout();
     // Opens the dialog of a step that needs an open project; without one it says so instead.
-    void openStepDialog(QDialog* dialog);
+    // Opens one of the step dialogs (a member of Dialogs) when a project is open.
+    void openStepDialog(QDialog* Dialogs::*which);
+    void ensureDialogs();
     // Composes and writes bin/bank.bin, then shows the update dialog. A composition or write
     // error is shown in an error box and ends it there.
     void updateDevice();
@@ -96,6 +102,7 @@ private:
     workspace::Workspace& m_workspace;
     widgets::MessageBoxes& m_messages;
     Dialogs m_dialogs;
+    std::function<void()> m_makeDialogs;
     bool m_closingWithoutQuestions = false;
     project::ConfigImage m_image; // the image buffer, kept for the whole run
 

@@ -48,7 +48,7 @@ def main():
     s_t, b_t = (statistics.median(results[n][0]) * 1000 for n in ("strovane", "bare"))
     s_m, b_m = (max(results[n][1]) / 1024 for n in ("strovane", "bare"))
     print(f"runs: {runs} each, platform {os.environ.get('QT_QPA_PLATFORM', 'offscreen')}")
-    print(f"start-up median: strovane {s_t:.1f} ms, bare window {b_t:.1f} ms, ratio {s_t / b_t:.2f} (goal <= 1.5)")
+    print(f"start-up median: strovane {s_t:.1f} ms, bare window {b_t:.1f} ms, ratio {s_t / b_t:.2f} (goal <= 1.2)")
     print(f"peak memory:     strovane {s_m:.1f} MiB, bare window {b_m:.1f} MiB, ratio {s_m / b_m:.2f} (goal <= 1.3)")
 
 

@@ -376,6 +376,32 @@ TEST_F(MainWindowTest, OpenProjectWithEmptyListLeavesNoProject) {
     EXPECT_EQ(readFile(dir / "Strovane.xml"), settings(""));
 }
 
+// The program shows its window before it makes the dialogs: they come right after the first
+// paint, or at once when a step is taken sooner, and then only once.
+TEST_F(MainWindowTest, DialogsMadeAfterTheFirstPaintOrWhenFirstNeeded) {
+    windows = std::make_unique<app::AppWindows>(ws, messages, dir.path(), fs::path(), true);
+    main = windows->mainWindow.get();
+    EXPECT_EQ(windows->about, nullptr);
+    EXPECT_EQ(windows->updateDevice, nullptr);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows->updateDevice != nullptr; }, 5000));
+    const QObject* about = windows->about;
+    recordNextModal();
+    click(child<QAbstractButton>(main, "aboutButton"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("aboutDialog")});
+    EXPECT_EQ(windows->about, about);
+
+    // A click before any paint makes them then.
+    windows = std::make_unique<app::AppWindows>(ws, messages, dir.path(), fs::path(), true);
+    main = windows->mainWindow.get();
+    ASSERT_EQ(windows->about, nullptr);
+    opened.clear();
+    recordNextModal();
+    child<QAbstractButton>(main, "aboutButton")->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("aboutDialog")});
+    EXPECT_NE(windows->newProject, nullptr);
+}
+
 TEST_F(MainWindowTest, AboutTextsAndWebPage) {
     start();
     QStringList urls;
