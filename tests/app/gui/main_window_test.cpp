@@ -486,24 +486,17 @@ TEST_F(MainWindowTest, UpdateDeviceWritesImageThenOpensUpdateDialog) {
     click(child<QAbstractButton>(main, "updateDeviceButton"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("updateDialog")});
     EXPECT_TRUE(messages.boxes.empty());
-    EXPECT_EQ(readFile(project / "bin" / "bank.bin"),
-              std::string("\x0C\0\0\0\x0F\0\0\0\x0F\0\0\0\x81\x01\x08", 15));
-}
+    const std::string image("\x0C\0\0\0\x0F\0\0\0\x0F\0\0\0\x81\x01\x08", 15);
+    EXPECT_EQ(readFile(project / "bin" / "bank.bin"), image);
 
-// A project copied without its bin/ folder gets one, with the image in it.
-TEST_F(MainWindowTest, UpdateDeviceMakesAMissingBinFolder) {
-    const fs::path project = dir / "PROJECTS" / "P1";
-    fs::create_directories(project);
-    std::ofstream(dir / "Strovane.xml") << settings("P1");
-    std::ofstream(project / "RPDOs.xml")
-        << "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>";
-    start();
+    // A project copied without its bin/ folder gets one, with the image in it.
+    fs::remove_all(project / "bin");
+    opened.clear();
     recordNextModal();
     click(child<QAbstractButton>(main, "updateDeviceButton"));
     EXPECT_TRUE(messages.boxes.empty()) << messages.texts().join("|").toStdString();
     EXPECT_EQ(opened, QStringList{QStringLiteral("updateDialog")});
-    EXPECT_EQ(readFile(project / "bin" / "bank.bin"),
-              std::string("\x0C\0\0\0\x0F\0\0\0\x0F\0\0\0\x81\x01\x08", 15));
+    EXPECT_EQ(readFile(project / "bin" / "bank.bin"), image);
 }
 
 // bank.bin stays as the running updater reads it, and no second update dialog opens.
