@@ -148,6 +148,10 @@ struct PowerCutCase {
     bool overwriting;
 };
 
+void PrintTo(const FileSystem* fs, std::ostream* os) {
+    *os << fs->name;
+}
+
 void PrintTo(const PowerCutCase& c, std::ostream* os) {
     *os << c.fileSystem->name << (c.overwriting ? ", overwriting" : ", first time");
 }

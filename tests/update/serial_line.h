@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace strovane::testing {
@@ -40,6 +41,10 @@ struct SerialLineKind {
     const char* name;
     std::function<std::unique_ptr<SerialLine>(const std::shared_ptr<UiQueue>& ui)> make;
 };
+// gtest names the case by its name rather than printing its bytes.
+inline void PrintTo(const SerialLineKind& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The pseudo-terminal line (where the system has none, a line that says so) and the pair of
 // ports named in STROVANE_TEST_COM_PAIR.

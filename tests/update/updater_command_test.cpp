@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace strovane::update {
 namespace {
@@ -15,6 +16,10 @@ struct CommandLineCase {
     const char* projectDir;
     const char* expected;
 };
+// gtest names the case by its label rather than printing its bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class WindowsCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 

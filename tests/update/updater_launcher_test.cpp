@@ -105,6 +105,10 @@ struct WaitCase {
     int polls;  // exit-code reads
     int pauses; // 10 ms pauses taken
 };
+// gtest names the case by its label rather than printing its bytes.
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class WaitOnExitCodes : public ScriptedLaunch, public ::testing::WithParamInterface<WaitCase> {};
 

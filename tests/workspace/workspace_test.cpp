@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -77,6 +78,10 @@ struct SettingsCase {
     std::string ip;
     bool open;
 };
+// gtest names the case by its label rather than printing its bytes.
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SettingsReading : public ::testing::TestWithParam<SettingsCase> {};
 

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <memory>
+#include <ostream>
+#include <string>
 
 // A PDO editor of either kind over the fixture's project, and the steps a user takes in its grid.
 namespace strovane::testing {
@@ -21,6 +23,9 @@ enum class Editor { Receive, Transmit };
 
 inline std::string editorName(const ::testing::TestParamInfo<Editor>& info) {
     return info.param == Editor::Receive ? "Receive" : "Transmit";
+}
+inline void PrintTo(Editor editor, std::ostream* os) {
+    *os << (editor == Editor::Receive ? "Receive" : "Transmit");
 }
 
 struct Row {

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <ostream>
 
 namespace {
 
@@ -240,6 +241,10 @@ struct KeyCase {
     Qt::KeyboardModifiers mods;
     QStringList after;
 };
+// gtest names the case by its name rather than printing its bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PdoGridKeyTest : public PdoGridTest, public ::testing::WithParamInterface<KeyCase> {};
 

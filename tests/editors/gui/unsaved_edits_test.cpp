@@ -37,6 +37,9 @@ std::string editorName(const ::testing::TestParamInfo<Editor>& info) {
     }
     return "Transmit";
 }
+void PrintTo(Editor editor, std::ostream* os) {
+    *os << editorName(::testing::TestParamInfo<Editor>(editor, 0));
+}
 
 // The ways a person closes a dialog without OK.
 enum class Way { CancelButton, Escape, CloseBox };

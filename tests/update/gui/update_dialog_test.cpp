@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <system_error>
 
 namespace strovane::update {
@@ -164,6 +165,10 @@ struct ConnectFailure {
     const char* detailStart;
     bool leftOpen;
 };
+// gtest names the case by its label rather than printing its bytes.
+void PrintTo(const ConnectFailure& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ConnectFails : public UpdateDialogTest, public ::testing::WithParamInterface<ConnectFailure> {};
 
@@ -373,6 +378,10 @@ struct OutcomeCase {
     WaitOutcome outcome;
     std::string errorBox; // empty: a success, told on the page only
 };
+// gtest names the case by its label rather than printing its bytes.
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class UpdateOutcomeShown : public UpdateDialogTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
