@@ -2,7 +2,6 @@
 
 #include "cli/command.h"
 #include "cli/workspace_command.h"
-#include "platform/durable_file.h"
 #include "platform/path_text.h"
 #include "platform/user_folders.h"
 #include "project/atomic_file.h"
