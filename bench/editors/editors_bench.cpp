@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -93,21 +94,23 @@ void BM_OpenReceiveEditorLargeTable(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenReceiveEditorLargeTable)->Unit(benchmark::kMillisecond);
 
-void BM_OkReceiveEditorLargeTable(benchmark::State& state) {
+// More rows than the image counts: OK refuses with one message and writes nothing.
+void BM_OkRefusesLargeTable(benchmark::State& state) {
     Project p(kLargeTable);
     CountingBoxes boxes;
     editors::ReceivePdoDialog dialog(p.ws, boxes);
+    dialog.show();
+    std::int64_t clicks = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        dialog.show();
-        state.ResumeTiming();
         dialog.okButton()->click();
+        ++clicks;
     }
-    if (boxes.count != 0 || dialog.result() != 1 ||
+    if (boxes.count != clicks || !dialog.isVisible() ||
         project::readPdoTableForEditor(p.ws.receivePdoFile()).rows.size() != kLargeTable)
-        state.SkipWithError("OK did not save every row");
+        state.SkipWithError("OK did not refuse the table");
+    dialog.reject();
 }
-BENCHMARK(BM_OkReceiveEditorLargeTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OkRefusesLargeTable)->Unit(benchmark::kMillisecond);
 
 void BM_PasteAndSaveLargestTable(benchmark::State& state) {
     Project p(0);

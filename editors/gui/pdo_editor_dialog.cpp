@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableWidgetItem>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -70,12 +71,9 @@ PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace:
     // when there are unsaved edits.
     connect(m_okButton, &QAbstractButton::clicked, this, &PdoEditorDialog::save);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &PdoEditorDialog::reject);
-    // Typing, pasting, rows added or removed: the warnings follow the cells.
-    QAbstractItemModel* model = m_grid->model();
-    connect(model, &QAbstractItemModel::dataChanged, this, &PdoEditorDialog::markCobIdWarnings);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &PdoEditorDialog::markCobIdWarnings);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &PdoEditorDialog::markCobIdWarnings);
-    connect(model, &QAbstractItemModel::modelReset, this, &PdoEditorDialog::markCobIdWarnings);
+    // Typing, pasting, rows added, removed or moved, undo and redo: every change is one step of
+    // the grid's undo stack, after which the warnings follow the cells (once per step, not per cell).
+    connect(m_grid->undoStack(), &QUndoStack::indexChanged, this, &PdoEditorDialog::markCobIdWarnings);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -93,8 +91,8 @@ PdoEditorDialog::PdoEditorDialog(const PdoEditorLayout& layout, const workspace:
 }
 
 PdoEditorDialog::~PdoEditorDialog() {
-    // The grid outlives this part of the dialog and resets its model as it goes.
-    disconnect(m_grid->model(), nullptr, this, nullptr);
+    // The grid outlives this part of the dialog and clears its undo stack as it goes.
+    disconnect(m_grid->undoStack(), nullptr, this, nullptr);
 }
 
 void PdoEditorDialog::showEvent(QShowEvent* event) {
@@ -120,6 +118,8 @@ void PdoEditorDialog::loadTable() {
     const project::PdoTableRead read = project::readPdoTableForEditor(path);
     // Ten rows to type into, and one for every row of a longer table: none is left out.
     const int rows = static_cast<int>(std::max(project::kPdoEditorMinRows, read.rows.size()));
+    // The cells are marked once, when all are filled, not after every one.
+    m_marking = true;
     m_grid->resetCells(kColumns, rows + 1);
     for (int c = 0; c < kColumns; ++c)
         m_grid->setCellText(c, 0, QString::fromUtf8(kHeader[c]));
@@ -132,6 +132,7 @@ void PdoEditorDialog::loadTable() {
     }
     m_readRows = read.rows;
     m_grid->finishLoading();
+    m_marking = false;
     markCobIdWarnings();
     m_okButton->setFocus();
     if (read.error) {
