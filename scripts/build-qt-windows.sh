@@ -6,7 +6,7 @@
 #   ${STROVANE_CACHE_DIR:-/var/cache/strovane}/qt6-base-<version>-mingw64-<hash>
 # Qt's host tools (moc, rcc, uic) come from Debian's qt6-base-dev-tools of the same version.
 # Progress goes to standard error; the times of each stage to build-times.txt in the cache folder.
-# Usage: scripts/build-qt-windows.sh
+# Usage: scripts/build-qt-windows.sh [--packages]   (--packages: only install what it needs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -14,19 +14,24 @@ toolchain=$src/cmake/mingw-w64.cmake
 
 packages=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools)
 bash scripts/install-missing.sh "${packages[@]}" >&2
+[ "${1:-}" = --packages ] && exit 0
 
 version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 host_cmake_dir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 
 # Only what the program and its tests use. OpenGL needs its input switched off as well as the
-# feature; Debian's source leaves out the Wintab headers tablet events need.
+# feature; Debian's source leaves out the Wintab headers tablet events need. Direct2D is a second
+# Windows platform plugin beside the one the program loads; PDF and the Markdown and ODF text
+# formats are not used.
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
-    -DFEATURE_tabletevent=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF
+    -DFEATURE_pdf=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+    -DFEATURE_textodfwriter=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
     -DFEATURE_zstd=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
     -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF
