@@ -95,9 +95,11 @@ exec '$wine' "\$@"
 EOF
 chmod +x "$emulator"
 
-# Warnings fail the build where STROVANE_WINDOWS_WERROR=ON; the native and sanitizer builds
-# already fail on warnings in CI, and mingw's GUI build is not yet proven warning-free.
-werror=${STROVANE_WINDOWS_WERROR:-OFF}
+# CI (CI=true) fails on any compiler warning, as the native and sanitizer builds do;
+# STROVANE_WINDOWS_WERROR=ON or OFF says otherwise.
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+werror=${STROVANE_WINDOWS_WERROR:-$werror}
 cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror -DSTROVANE_GUI=ON -DSTROVANE_BENCHMARKS=OFF "-DSTROVANE_WINDOWS_DEPS=$prefix;$qt_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \

@@ -259,8 +259,9 @@ TEST(WorkspaceSaveSettings, AFileThatAlreadyReadsSoIsLeftAlone) {
     TempDir dir;
     fs::create_directories(dir / "PROJECTS" / "Line 1");
     writeFile(dir / "Strovane.xml", settings("Line 1", "10.0.0.7"));
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(dir / "Strovane.xml", old);
+    fs::last_write_time(dir / "Strovane.xml", fs::file_time_type::clock::now() - std::chrono::hours(24));
+    // As the file system keeps it (Windows counts in steps of 100 ns).
+    const auto old = fs::last_write_time(dir / "Strovane.xml");
     Workspace ws;
     ws.startUp(dir.path());
 
