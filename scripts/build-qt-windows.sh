@@ -20,9 +20,8 @@ version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 host_cmake_dir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 
 # Only what the program and its tests use. OpenGL needs its input switched off as well as the
-# feature; Debian's source leaves out the Wintab headers tablet events need. PDF and the Markdown
-# and ODF text formats are not used. (Direct2D stays on: without it Qt 6.4's windows platform
-# plugin does not link.)
+# feature; Debian's source leaves out the Wintab headers tablet events need. (Direct2D stays on:
+# without it Qt 6.4's windows platform plugin does not link.)
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -30,8 +29,6 @@ options=(
     -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
     -DFEATURE_tabletevent=OFF
-    -DFEATURE_pdf=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
-    -DFEATURE_textodfwriter=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
     -DFEATURE_zstd=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
     -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF
