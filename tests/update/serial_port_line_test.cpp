@@ -131,7 +131,9 @@ TEST_P(SerialPortLine, EmptiedOutputRaisesTxEmpty) {
 
 TEST_P(SerialPortLine, CloseEndsThePendingWaitAtOnce) {
     // Each close() meets the event thread in its wait for port events and must end it. (Where
-    // the wait never stays pending, the event thread pauses between tries.)
+    // the wait never stays pending, the event thread pauses between tries.) The far end of a pair
+    // of ports has an event thread of its own, open throughout.
+    const int farEnd = SerialEventThread::aliveCount();
     for (int i = 0; i < 3; ++i) {
         serial.open();
         // Nothing tells when the event thread is in its wait on a real port: give it time to get there.
@@ -143,7 +145,7 @@ TEST_P(SerialPortLine, CloseEndsThePendingWaitAtOnce) {
         }
         EXPECT_FALSE(serial.isOpen());
     }
-    EXPECT_TRUE(st::eventThreadsEnded());
+    EXPECT_TRUE(st::waitUntil([&] { return SerialEventThread::aliveCount() == farEnd; }));
 }
 
 TEST_P(SerialPortLine, FlowControlSettingsAreTakenByTheDriver) {
