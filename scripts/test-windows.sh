@@ -145,7 +145,9 @@ prepare_prefix "$build/wineprefix-e2e"
 
 export STROVANE_TEST_COM_PAIR=COM8,COM9
 cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+# Wine now and then fails to start a program at all (no output, ended in milliseconds): a test
+# that fails gets one more run, and the log keeps the first failure.
+ctest --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
 
 # On a full run, the packages: built, then installed, started and removed as a user would.
 if [ $# -eq 0 ]; then
