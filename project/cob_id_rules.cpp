@@ -40,6 +40,7 @@ struct Table {
 std::vector<std::pair<std::size_t, std::int32_t>> usableCobIds(std::span<const PdoRow> rows) {
     std::vector<std::pair<std::size_t, std::int32_t>> out;
     const std::span<const PdoRow> entries = pdoTableEntries(rows);
+    out.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::optional<std::int32_t> id = parseIntText(entries[i].cobId);
         if (id && *id >= 0 && *id <= kMaxCobId)
@@ -64,13 +65,49 @@ std::string where(const char* file, std::size_t row, std::int32_t cobId) {
     return text;
 }
 
+// The gateway's own objects come before the ranges in kRules, so the first rule that applies to
+// an identifier is an own object's, when one does.
+constexpr bool ownObjectsFirst() {
+    bool rangeSeen = false;
+    for (const CobIdRule& rule : kRules) {
+        rangeSeen = rangeSeen || rule.kind == CobIdRuleKind::Restricted;
+        if (rangeSeen && rule.kind != CobIdRuleKind::Restricted)
+            return false;
+    }
+    return true;
+}
+static_assert(ownObjectsFirst());
+
+// For each COB-ID, the index in kRules of the first range that holds it, or -1: one look-up per row
+// instead of a walk through the ranges.
+const std::array<std::int8_t, kMaxCobId + 1>& rangeRuleOf() {
+    static const std::array<std::int8_t, kMaxCobId + 1> table = [] {
+        std::array<std::int8_t, kMaxCobId + 1> t{};
+        t.fill(-1);
+        for (std::size_t r = kRules.size(); r-- > 0;)
+            if (kRules[r].kind == CobIdRuleKind::Restricted)
+                for (std::int32_t id = kRules[r].low; id <= kRules[r].high; ++id)
+                    t[static_cast<std::size_t>(id)] = static_cast<std::int8_t>(r);
+        return t;
+    }();
+    return table;
+}
+
 std::optional<CobIdWarning> identifierWarning(const char* file, std::size_t row, std::int32_t id,
                                               std::optional<std::int32_t> nodeId) {
-    for (const CobIdRule& rule : kRules) {
-        const bool own = rule.kind == CobIdRuleKind::OwnObject && nodeId && id == rule.low + *nodeId;
-        const bool restricted = rule.kind == CobIdRuleKind::Restricted && id >= rule.low && id <= rule.high;
-        if (!own && !restricted)
-            continue;
+    const CobIdRule* match = nullptr;
+    if (nodeId)
+        for (const CobIdRule& rule : kRules)
+            if (rule.kind == CobIdRuleKind::OwnObject && id == rule.low + *nodeId) {
+                match = &rule;
+                break;
+            }
+    if (!match)
+        if (const std::int8_t r = rangeRuleOf()[static_cast<std::size_t>(id)]; r >= 0)
+            match = &kRules[static_cast<std::size_t>(r)];
+    if (match) {
+        const CobIdRule& rule = *match;
+        const bool own = rule.kind == CobIdRuleKind::OwnObject;
         CobIdWarning w{file, row, id, rule.kind, {}, 0, {}};
         w.message = where(file, row, id);
         if (own) {
@@ -138,6 +175,7 @@ std::vector<CobIdWarning> cobIdWarnings(std::span<const PdoRow> receive, std::sp
     }
 
     std::vector<CobIdWarning> out;
+    out.reserve(ids[0].size() + ids[1].size());
     for (int t = 0; t < 2; ++t) {
         const char* file = tables[t].file;
         const char* otherFile = tables[1 - t].file;

@@ -39,8 +39,10 @@ public:
             hasTransmit ? checkPdoTable(m_files.transmitPdos, m_transmit, PdoTableKind::Transmit)
                         : std::vector<PdoRow>{};
 
-        for (CobIdWarning& w : cobIdWarnings(receiveRows, transmitRows, nodeId))
-            m_check.warnings.push_back({w.file, w.row, "COB-ID", w.cobId, std::move(w.message)});
+        std::vector<CobIdWarning> warnings = cobIdWarnings(receiveRows, transmitRows, nodeId);
+        m_check.warnings.reserve(warnings.size());
+        for (CobIdWarning& w : warnings)
+            m_check.warnings.push_back({std::move(w.file), w.row, "COB-ID", w.cobId, std::move(w.message)});
 
         if (m_check.passed())
             compose(hasParGen, hasReceive, hasTransmit, image);
