@@ -162,21 +162,31 @@ const FileSystem kFileSystems[] = {
     {"ext4", "mkfs.ext4", "-q -F", 64u << 20, "-o loop,noauto_da_alloc", "-o loop"},
 };
 
-class PowerCutTest : public ::testing::TestWithParam<PowerCutCase> {};
-
-TEST_P(PowerCutTest, SavedFileIsWholeOnTheDiskAfterTheCut) {
-    const FileSystem& fsys = *GetParam().fileSystem;
+// A fresh file system of `fsys` in the sparse file `image`, mounted at `mountDir`; skips the test
+// where the system cannot make or mount one.
+void makeAndMountDisk(const FileSystem& fsys, const fs::path& image, const fs::path& mountDir,
+                      std::unique_ptr<Mount>& disk) {
     if (const auto missing = missingForLoopMounts(fsys.mkfs))
         GTEST_SKIP() << missing.value();
-    TempDir dir;
-    const fs::path image = dir / "disk.img";
     makeSparseFile(image, fsys.size);
     ASSERT_EQ(run(std::string("PATH=\"$PATH:/sbin:/usr/sbin\" ") + fsys.mkfs + " " + fsys.mkfsOptions + " " +
                   quoted(image)),
               0);
-    Mount disk(image, dir / "disk", fsys.mountOptions);
-    if (!disk.mounted())
+    disk = std::make_unique<Mount>(image, mountDir, fsys.mountOptions);
+    if (!disk->mounted())
         GTEST_SKIP() << "the system refused to mount a loop device (" << fsys.mountOptions << ")";
+}
+
+class PowerCutTest : public ::testing::TestWithParam<PowerCutCase> {};
+
+TEST_P(PowerCutTest, SavedFileIsWholeOnTheDiskAfterTheCut) {
+    const FileSystem& fsys = *GetParam().fileSystem;
+    TempDir dir;
+    const fs::path image = dir / "disk.img";
+    std::unique_ptr<Mount> disk;
+    makeAndMountDisk(fsys, image, dir / "disk", disk);
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     const fs::path bin = dir / "disk" / "bin";
     fs::create_directory(bin);
@@ -215,17 +225,12 @@ class NewProjectPowerCutTest : public ::testing::TestWithParam<const FileSystem*
 
 TEST_P(NewProjectPowerCutTest, NewProjectFolderIsOnTheDiskAfterTheCut) {
     const FileSystem& fsys = *GetParam();
-    if (const auto missing = missingForLoopMounts(fsys.mkfs))
-        GTEST_SKIP() << missing.value();
     TempDir dir;
     const fs::path image = dir / "disk.img";
-    makeSparseFile(image, fsys.size);
-    ASSERT_EQ(run(std::string("PATH=\"$PATH:/sbin:/usr/sbin\" ") + fsys.mkfs + " " + fsys.mkfsOptions + " " +
-                  quoted(image)),
-              0);
-    Mount disk(image, dir / "disk", fsys.mountOptions);
-    if (!disk.mounted())
-        GTEST_SKIP() << "the system refused to mount a loop device (" << fsys.mountOptions << ")";
+    std::unique_ptr<Mount> disk;
+    makeAndMountDisk(fsys, image, dir / "disk", disk);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     strovane::workspace::Workspace ws;
     ws.startUp(dir / "disk"); // makes PROJECTS there
     syncFileSystem(dir / "disk");
