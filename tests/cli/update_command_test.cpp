@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
-#include <regex>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
@@ -59,9 +58,46 @@ struct UpdateRun {
     std::string err;
 };
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // The text with every "after N.N s" written "after T s": the time waited varies with the machine.
 std::string anyTime(const std::string& text) {
-    return std::regex_replace(text, std::regex("after [0-9]+\\.[0-9] s"), "after T s");
+    static const std::string kAfter = "after ";
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t hit; (hit = text.find(kAfter, at)) != std::string::npos;) {
+        std::size_t end = hit + kAfter.size();
+        const std::size_t digits = end;
+        while (end < text.size() && isDigit(text[end]))
+            ++end;
+        const bool isTime = end > digits && end + 4 <= text.size() && text[end] == '.' &&
+                            isDigit(text[end + 1]) && text.compare(end + 2, 2, " s") == 0;
+        out += text.substr(at, hit - at);
+        if (isTime) {
+            out += "after T s";
+            at = end + 4;
+        } else {
+            out += kAfter;
+            at = hit + kAfter.size();
+        }
+    }
+    return out + text.substr(at);
+}
+
+// Whether text has the shape given, where '9' stands for any digit and '+' for either sign.
+bool hasShape(const std::string& text, const std::string& shape) {
+    if (text.size() != shape.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool ok = shape[i] == '9'   ? isDigit(text[i])
+                        : shape[i] == '+' ? text[i] == '+' || text[i] == '-'
+                                          : text[i] == shape[i];
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 class UpdateCommandTest : public ::testing::Test {
@@ -416,11 +452,7 @@ TEST_F(UpdateCommandTest, EveryRunIsRecordedInTheProject) {
     ASSERT_EQ(lines.size(), expected.size());
     EXPECT_EQ(lines[0], expected[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        EXPECT_TRUE(
-            std::regex_match(lines[i].substr(0, 26),
-                             std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:"
-                                        "[0-9]{2},")))
-            << lines[i];
+        EXPECT_TRUE(hasShape(lines[i].substr(0, 26), "9999-99-99T99:99:99+99:99,")) << lines[i];
         EXPECT_EQ(lines[i].substr(26), expected[i]);
     }
 }
