@@ -10,8 +10,11 @@ shift || true
 
 bash scripts/install-missing.sh cmake g++ make libpugixml-dev libgtest-dev libgmock-dev clang-format python3
 
-# -O1 keeps the build and the runs quick while the reports keep their lines.
+# -O1 keeps the build and the runs quick while the reports keep their lines. The instrumented code
+# makes GCC's maybe-uninitialized analysis report false positives inside the standard headers
+# (std::regex, for one); the optimised native build keeps that warning.
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+sanitizers+=" -Wno-maybe-uninitialized"
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
