@@ -6,6 +6,7 @@
 #include "project/quoted.h"
 #include "project/xml.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace strovane::project {
@@ -66,15 +67,27 @@ PdoTableRead pdoTableFrom(const pugi::xml_document& doc, const std::filesystem::
         PdoRow& row = result.rows.emplace_back();
         std::string* const cells[] = {&row.cobId, &row.dimension, &row.mnemonic};
         const char* const names[] = {"COB-ID", "Dimension", "Mnemonic"};
+        // One pass over the attributes; the first of a name counts, as with node.attribute(name).
+        bool found[] = {false, false, false};
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const char* const name = a.name();
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (!found[i] && std::strcmp(name, names[i]) == 0) {
+                    found[i] = true;
+                    *cells[i] = a.value();
+                    break;
+                }
+            }
+        }
         for (std::size_t i = 0; i < 3; ++i) {
-            const pugi::xml_attribute value = node.attribute(names[i]);
-            if (!value) {
+            if (!found[i]) {
                 if (i == 0)
                     result.rows.pop_back(); // a row without its COB-ID is not shown
+                for (std::size_t j = i + 1; j < 3 && i > 0; ++j)
+                    cells[j]->clear(); // the row holds what came before the missing attribute
                 result.error = missingAttribute(file, number, names[i]);
                 return result;
             }
-            *cells[i] = value.value();
         }
     }
     return result;
