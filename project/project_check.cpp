@@ -45,7 +45,7 @@ public:
             m_check.warnings.push_back({std::move(w.file), w.row, "COB-ID", w.cobId, std::move(w.message)});
 
         if (m_check.passed())
-            compose(hasParGen, hasReceive, hasTransmit, image);
+            compose(hasParGen, receiveRows, transmitRows, image);
         return std::move(m_check);
     }
 
@@ -159,13 +159,13 @@ private:
         }
     }
 
-    // What the composer makes of the same reading; a failure is a problem too.
-    void compose(bool hasParGen, bool hasReceive, bool hasTransmit, ConfigImage* image) {
+    // What the composer makes of the same reading, once the check has passed; a failure is a
+    // problem too.
+    void compose(bool hasParGen, const std::vector<PdoRow>& receiveRows,
+                 const std::vector<PdoRow>& transmitRows, ConfigImage* image) {
         try {
-            const std::vector<PdoEntry> receive =
-                hasReceive ? pdoEntriesFrom(m_receive, m_files.receivePdos) : std::vector<PdoEntry>{};
-            const std::vector<PdoEntry> transmit =
-                hasTransmit ? pdoEntriesFrom(m_transmit, m_files.transmitPdos) : std::vector<PdoEntry>{};
+            const std::vector<PdoEntry> receive = entriesOf(receiveRows, m_receive, m_files.receivePdos);
+            const std::vector<PdoEntry> transmit = entriesOf(transmitRows, m_transmit, m_files.transmitPdos);
             std::optional<ParGenNumbers> params;
             if (hasParGen)
                 params = parGenNumbersFrom(m_parGen);
@@ -178,6 +178,23 @@ private:
             m_check.problems.push_back(
                 {{}, std::nullopt, {}, std::nullopt, std::string(e.what()) + "; compose stops there"});
         }
+    }
+
+    // The composer's entries from the rows the check read (every row of the document, since the
+    // check passed): the same texts through the same conversion as reading the document again. A
+    // row that does not convert leaves it to that reading, which throws the composer's message.
+    static std::vector<PdoEntry> entriesOf(const std::vector<PdoRow>& rows, const pugi::xml_document& doc,
+                                           const fs::path& file) {
+        std::vector<PdoEntry> entries;
+        entries.reserve(rows.size());
+        for (const PdoRow& row : rows) {
+            const std::optional<std::int32_t> cobId = parseIntText(row.cobId);
+            const std::optional<std::int32_t> dimension = parseIntText(row.dimension);
+            if (!cobId || !dimension)
+                return pdoEntriesFrom(doc, file);
+            entries.push_back({*cobId, *dimension});
+        }
+        return entries;
     }
 
     const ProjectFiles& m_files;
