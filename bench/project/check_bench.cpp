@@ -1,12 +1,17 @@
 // The project check, COB-ID warnings included, on two tables of 255 rows (the most the image
 // counts) against the composer alone on the same documents. The check may cost at most one more
-// parse than composing: compare BM_Check_255Rows with BM_ComposeAlone_255Rows +
-// BM_Floor_Parse_255Rows. BM_CheckedCompose_255Rows is what compose, update and Update Device run.
+// parse than composing: BM_CheckedCompose_255Rows (what compose, update and Update Device run) at
+// most BM_ComposeAlone_255Rows + BM_Parse_255Rows, where a parse is the project's reading of the
+// three documents (file, well-formedness check, pugixml). BM_Floor_Parse_255Rows is pugixml alone.
+// For wall times, run each in a process of its own (--benchmark_filter=^NAME$): run one after
+// another, the later ones page-fault on every iteration once glibc's malloc has moved its mmap and
+// trim thresholds for the earlier ones. Instruction counts (callgrind) do not depend on it.
 
 #include "project/config_image.h"
 #include "project/par_gen.h"
 #include "project/pdo_document.h"
 #include "project/project_check.h"
+#include "project/xml.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -88,6 +93,19 @@ void BM_CheckedCompose_255Rows(benchmark::State& state) {
     state.counters["bytes"] = image.length();
 }
 BENCHMARK(BM_CheckedCompose_255Rows)->Unit(benchmark::kMicrosecond);
+
+// One parse as the project reads its documents.
+void BM_Parse_255Rows(benchmark::State& state) {
+    FullProject project;
+    const ProjectFiles files = ProjectFiles::inFolder(project.dir);
+    for (auto _ : state) {
+        for (const fs::path& file : {files.parGen, files.receivePdos, files.transmitPdos}) {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(xml::loadIfPresent(doc, file));
+        }
+    }
+}
+BENCHMARK(BM_Parse_255Rows)->Unit(benchmark::kMicrosecond);
 
 // The floor: pugixml's own parse of the same three files.
 void BM_Floor_Parse_255Rows(benchmark::State& state) {
