@@ -3,9 +3,6 @@
 // parse than composing: BM_CheckedCompose_255Rows (what compose, update and Update Device run) at
 // most BM_ComposeAlone_255Rows + BM_Parse_255Rows, where a parse is the project's reading of the
 // three documents (file, well-formedness check, pugixml). BM_Floor_Parse_255Rows is pugixml alone.
-// For wall times, run each in a process of its own (--benchmark_filter=^NAME$): run one after
-// another, the later ones page-fault on every iteration once glibc's malloc has moved its mmap and
-// trim thresholds for the earlier ones. Instruction counts (callgrind) do not depend on it.
 
 #include "project/config_image.h"
 #include "project/par_gen.h"
