@@ -3,6 +3,7 @@
 //    beside reading the same three files and saving one file of the same size;
 //  - compose of 16,000 + 16,000 rows beside pugixml parsing the same two files.
 
+#include "bench/keep_freed_memory.h"
 #include "project/atomic_file.h"
 #include "project/config_image.h"
 #include "project/par_gen.h"
@@ -11,9 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <optional>
 #include <pugixml.hpp>
 #include <random>
@@ -119,14 +117,7 @@ BENCHMARK(BM_Floor_PugixmlParse_16000Rows)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // Each iteration frees what the last one read. Left to itself, glibc hands that memory back to
-    // the kernel between iterations and the next one page-faults it in again, by a pattern that
-    // shifts with every change of allocations (from 100 to 550 us for one same check). The
-    // benchmarks measure the code, so the memory stays with the process.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-#endif
+    strovane::bench::keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
