@@ -6,7 +6,7 @@
 // The durable saves flush to the disk of the folder: STROVANE_BENCH_DIR=FOLDER picks it (default:
 // the temporary folder).
 
-#include "bench/keep_freed_memory.h"
+#include "bench/benchmark_main.h"
 #include "cli/command.h"
 #include "cli/compose_command.h"
 #include "cli/table_commands.h"
@@ -118,11 +118,5 @@ BENCHMARK(exportDbc)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    strovane::bench::keepFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strovane::bench::runBenchmarks(argc, argv);
 }

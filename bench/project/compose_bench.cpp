@@ -3,7 +3,7 @@
 //    beside reading the same three files and saving one file of the same size;
 //  - compose of 16,000 + 16,000 rows beside pugixml parsing the same two files.
 
-#include "bench/keep_freed_memory.h"
+#include "bench/benchmark_main.h"
 #include "project/atomic_file.h"
 #include "project/config_image.h"
 #include "project/par_gen.h"
@@ -117,11 +117,5 @@ BENCHMARK(BM_Floor_PugixmlParse_16000Rows)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    strovane::bench::keepFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strovane::bench::runBenchmarks(argc, argv);
 }
