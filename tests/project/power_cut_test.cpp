@@ -162,18 +162,25 @@ const FileSystem kFileSystems[] = {
     {"ext4", "mkfs.ext4", "-q -F", 64u << 20, "-o loop,noauto_da_alloc", "-o loop"},
 };
 
-// A fresh file system of `fsys` in the sparse file `image`, mounted at `mountDir`; skips the test
-// where the system cannot make or mount one.
-void makeAndMountDisk(const FileSystem& fsys, const fs::path& image, const fs::path& mountDir,
-                      std::unique_ptr<Mount>& disk) {
+// A fresh file system in the sparse file image() in a temporary folder, mounted at root().
+struct Disk {
+    TempDir dir;
+    std::unique_ptr<Mount> mount;
+    fs::path image() const { return dir / "disk.img"; }
+    fs::path root() const { return dir / "disk"; }
+};
+
+// Makes and mounts `disk` as a file system of `fsys`; skips the test where the system cannot make
+// or mount one.
+void makeAndMountDisk(const FileSystem& fsys, Disk& disk) {
     if (const auto missing = missingForLoopMounts(fsys.mkfs))
         GTEST_SKIP() << missing.value();
-    makeSparseFile(image, fsys.size);
+    makeSparseFile(disk.image(), fsys.size);
     ASSERT_EQ(run(std::string("PATH=\"$PATH:/sbin:/usr/sbin\" ") + fsys.mkfs + " " + fsys.mkfsOptions + " " +
-                  quoted(image)),
+                  quoted(disk.image())),
               0);
-    disk = std::make_unique<Mount>(image, mountDir, fsys.mountOptions);
-    if (!disk->mounted())
+    disk.mount = std::make_unique<Mount>(disk.image(), disk.root(), fsys.mountOptions);
+    if (!disk.mount->mounted())
         GTEST_SKIP() << "the system refused to mount a loop device (" << fsys.mountOptions << ")";
 }
 
@@ -181,14 +188,12 @@ class PowerCutTest : public ::testing::TestWithParam<PowerCutCase> {};
 
 TEST_P(PowerCutTest, SavedFileIsWholeOnTheDiskAfterTheCut) {
     const FileSystem& fsys = *GetParam().fileSystem;
-    TempDir dir;
-    const fs::path image = dir / "disk.img";
-    std::unique_ptr<Mount> disk;
-    makeAndMountDisk(fsys, image, dir / "disk", disk);
+    Disk disk;
+    makeAndMountDisk(fsys, disk);
     if (IsSkipped() || HasFatalFailure())
         return;
 
-    const fs::path bin = dir / "disk" / "bin";
+    const fs::path bin = disk.root() / "bin";
     fs::create_directory(bin);
     if (GetParam().overwriting) {
         writeFileAtomically(bin / "bank.bin", imageBytes('O'));
@@ -197,12 +202,12 @@ TEST_P(PowerCutTest, SavedFileIsWholeOnTheDiskAfterTheCut) {
     const std::string saved = imageBytes('N');
     writeFileAtomically(bin / "bank.bin", saved);
 
-    fsyncAnotherFile(dir / "disk" / "other");
-    copyImage(image, dir / "cut.img");
+    fsyncAnotherFile(disk.root() / "other");
+    copyImage(disk.image(), disk.dir / "cut.img");
 
-    Mount cut(dir / "cut.img", dir / "after", fsys.copyMountOptions);
+    Mount cut(disk.dir / "cut.img", disk.dir / "after", fsys.copyMountOptions);
     ASSERT_TRUE(cut.mounted()) << "the copy does not mount";
-    EXPECT_EQ(readFile(dir / "after" / "bin" / "bank.bin"), saved);
+    EXPECT_EQ(readFile(disk.dir / "after" / "bin" / "bank.bin"), saved);
 }
 
 std::vector<PowerCutCase> powerCutCases() {
@@ -225,23 +230,21 @@ class NewProjectPowerCutTest : public ::testing::TestWithParam<const FileSystem*
 
 TEST_P(NewProjectPowerCutTest, NewProjectFolderIsOnTheDiskAfterTheCut) {
     const FileSystem& fsys = *GetParam();
-    TempDir dir;
-    const fs::path image = dir / "disk.img";
-    std::unique_ptr<Mount> disk;
-    makeAndMountDisk(fsys, image, dir / "disk", disk);
+    Disk disk;
+    makeAndMountDisk(fsys, disk);
     if (IsSkipped() || HasFatalFailure())
         return;
     strovane::workspace::Workspace ws;
-    ws.startUp(dir / "disk"); // makes PROJECTS there
-    syncFileSystem(dir / "disk");
+    ws.startUp(disk.root()); // makes PROJECTS there
+    syncFileSystem(disk.root());
 
     ASSERT_EQ(strovane::workspace::createProject(ws, "Line1"),
               strovane::workspace::NewProjectResult::Created);
-    copyImage(image, dir / "cut.img");
+    copyImage(disk.image(), disk.dir / "cut.img");
 
-    Mount cut(dir / "cut.img", dir / "after", fsys.copyMountOptions);
+    Mount cut(disk.dir / "cut.img", disk.dir / "after", fsys.copyMountOptions);
     ASSERT_TRUE(cut.mounted()) << "the copy does not mount";
-    EXPECT_TRUE(fs::is_directory(dir / "after" / "PROJECTS" / "Line1" / "bin"));
+    EXPECT_TRUE(fs::is_directory(disk.dir / "after" / "PROJECTS" / "Line1" / "bin"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, NewProjectPowerCutTest,
