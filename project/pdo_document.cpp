@@ -81,10 +81,10 @@ PdoTableRead pdoTableFrom(const pugi::xml_document& doc, const std::filesystem::
         }
         for (std::size_t i = 0; i < 3; ++i) {
             if (!found[i]) {
+                for (std::size_t j = i + 1; j < 3; ++j)
+                    cells[j]->clear(); // the row holds what came before the missing attribute
                 if (i == 0)
                     result.rows.pop_back(); // a row without its COB-ID is not shown
-                for (std::size_t j = i + 1; j < 3 && i > 0; ++j)
-                    cells[j]->clear(); // the row holds what came before the missing attribute
                 result.error = missingAttribute(file, number, names[i]);
                 return result;
             }
