@@ -2,6 +2,7 @@
 
 #include "project/utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace strovane::project {
@@ -14,12 +15,28 @@ void appendByte(std::string& out, unsigned char b) {
     out += buf;
 }
 
+// Printable ASCII that goes out as it is.
+bool isPlain(unsigned char c, bool quotes) {
+    return c >= 0x20 && c < 0x7F && !(quotes && (c == '"' || c == '\\'));
+}
+
 // Appends text with the escapes; stops after maxChars characters and tells whether it cut.
 bool appendEscaped(std::string& out, std::string_view text, std::size_t maxChars, bool quotes) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (chars == maxChars)
             return true;
+        // A run of plain characters in one append: most messages are nothing else.
+        const std::size_t room = std::min(text.size() - i, maxChars - chars);
+        std::size_t run = 0;
+        while (run < room && isPlain(static_cast<unsigned char>(text[i + run]), quotes))
+            ++run;
+        if (run > 0) {
+            out.append(text.substr(i, run));
+            i += run;
+            chars += run;
+            continue;
+        }
         ++chars;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
@@ -73,6 +90,7 @@ std::string quoted(std::string_view text, std::size_t maxChars) {
 
 std::string oneLine(std::string_view text) {
     std::string out;
+    out.reserve(text.size());
     appendEscaped(out, text, std::string_view::npos, false);
     return out;
 }
