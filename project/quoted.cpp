@@ -63,17 +63,14 @@ bool appendEscaped(std::string& out, std::string_view text, std::size_t maxChars
         case '\t':
             out += "\\t";
             break;
-        case '"':
-            out += quotes ? "\\\"" : "\"";
+        case '"': // only when quoting: otherwise plain
+            out += "\\\"";
             break;
         case '\\':
-            out += quotes ? "\\\\" : "\\";
+            out += "\\\\";
             break;
-        default:
-            if (c < 0x20 || c == 0x7F)
-                appendByte(out, c);
-            else
-                out += static_cast<char>(c);
+        default: // the other control characters: plain text took the run above
+            appendByte(out, c);
         }
     }
     return false;
